@@ -1,0 +1,49 @@
+#include "life.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <cstring>
+
+namespace {
+life_data2 _data1;
+life_data2 _data2;
+}  // namespace
+
+life_data2* data1 = &_data1;
+life_data2* data2 = &_data2;
+
+void init() { std::srand(static_cast<unsigned>(std::clock())); }
+
+void life_data2::read_shr1(uint32_t* out, int row, int strip) const {
+    const int w = ((strip << 10) | row) << 2;
+    const uint32_t* in = data + w;
+    const uint32_t lane0 = data[(w + INDEX_DELTA_ROW) & INDEX_MASK];
+    out[0] = (in[0] >> 1) | (in[1] << 31);
+    out[1] = (in[1] >> 1) | (in[2] << 31);
+    out[2] = (in[2] >> 1) | (in[3] << 31);
+    out[3] = (in[3] >> 1) | (lane0 << 31);
+}
+
+void life_data2::read_shl1(uint32_t* out, int row, int strip) const {
+    const int w = ((strip << 10) | row) << 2;
+    const uint32_t* in = data + w;
+    const uint32_t lane3 = data[((w - INDEX_DELTA_ROW) & 0x7FFC) | 3];
+    out[3] = (in[3] << 1) | (in[2] >> 31);
+    out[2] = (in[2] << 1) | (in[1] >> 31);
+    out[1] = (in[1] << 1) | (in[0] >> 31);
+    out[0] = (in[0] << 1) | (lane3 >> 31);
+}
+
+void life_data2::set_clear() { std::memset(data, 0, sizeof data); }
+
+void life_data2::set_random() {
+    // glibc's rand() yields 31 bits; keep the 15 that each draw stands for,
+    // or the three draws overlap and bias the world towards live cells.
+    auto draw15 = [] { return static_cast<uint32_t>(std::rand()) & 0x7FFFu; };
+    for (uint32_t& word : data) {
+        const uint32_t r1 = draw15();
+        const uint32_t r2 = draw15();
+        const uint32_t r3 = draw15();
+        word = ((r1 << 15 | r2) << 15) | r3;
+    }
+}

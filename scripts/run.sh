@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Tessarin and starts it from the repository
+# root, so that the shipped cells/ directory fills the pattern tree.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+ninja -C build
+
+if [ ! -x build/app/tessarin ]; then
+  echo "The core and its tests are built; the window comes in a later version." >&2
+  exit 1
+fi
+exec build/app/tessarin
