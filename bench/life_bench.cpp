@@ -21,4 +21,4 @@ static void BM_Literal13(benchmark::State& state) {
 }
 BENCHMARK(BM_Literal13)->UseRealTime();
 
-BENCHMARK_MAIN();
+

@@ -1,5 +1,6 @@
 // The generation step: bit-sliced neighbour counting on 128-bit words.
 #include "life.h"
+#include "step_control.h"
 
 #include <emmintrin.h>
 #include <omp.h>
@@ -70,13 +71,18 @@ inline __m128i next_cell_word(Sum2 above, Sum2 middle, Sum2 below, __m128i self)
     return _mm_or_si128(three, four);
 }
 
+int thread_cap = 0;
+
 int team_size() {
     // Eight strips give eight pieces of work; never ask for more threads
     // than the processors this process may run on.
-    return std::max(1, std::min(8, omp_get_num_procs()));
+    const int team = std::max(1, std::min(8, omp_get_num_procs()));
+    return thread_cap > 0 ? std::min(team, thread_cap) : team;
 }
 
 }  // namespace
+
+void set_step_threads(int threads) { thread_cap = threads; }
 
 void step_strip(int s) {
     const life_data2& cur = *data1;
