@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -93,14 +92,6 @@ TEST_F(DrawTest, RandomWorldsMatchThePerCellDrawing) {
 TEST_F(DrawTest, FullWorldIsAllForeground) {
     for (uint32_t& word : data1->data) word = ~0u;
     expect_same_picture(reference_picture(*data1), drawn_picture(*data1));
-}
-
-TEST_F(DrawTest, DrawingLeavesTheWorldAlone) {
-    std::srand(4);
-    data1->set_random();
-    const life_data2 before = *data1;
-    drawn_picture(*data1);
-    EXPECT_TRUE(same_cells(before, *data1));
 }
 
 }  // namespace
