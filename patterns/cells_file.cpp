@@ -43,6 +43,19 @@ std::optional<std::pair<int, int>> parse_origin(const QString& line) {
     return std::pair{x, y};
 }
 
+// PCRE2 finds nothing at all in text with a lone surrogate (a UTF-16 file
+// may hold one); as no such code unit can be part of a header, replace it.
+QString without_lone_surrogates(QString line) {
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const bool pair = i + 1 < line.size() && line[i].isHighSurrogate() && line[i + 1].isLowSurrogate();
+        if (pair)
+            ++i;
+        else if (line[i].isSurrogate())
+            line[i] = QChar::ReplacementCharacter;
+    }
+    return line;
+}
+
 }  // namespace
 
 QString CellsFile::LowerExtension(const QString& fileName) {
@@ -97,7 +110,7 @@ void CellsFile::ReadLifeFile(PatternStream& sr) {
             FirstNotEmptyLine(sr, line);
             if (!line)
                 return;
-            const QRegularExpressionMatch header = rx_rendall_fhead.match(*line);
+            const QRegularExpressionMatch header = rx_rendall_fhead.match(without_lone_surrogates(*line));
             if (header.hasMatch()) {
                 ReadRendallBranch(sr, header);
                 return;

@@ -217,16 +217,27 @@ TEST(Library, EveryFormatIsShipped) {
     EXPECT_GE(plaintext, 10);
 }
 
-TEST(Library, EveryFileIsWhatItsFolderSays) {
-    for (const auto& [file, expected] : kLibraryTable) {
-        SCOPED_TRACE(file.toStdString());
-        const QString path = kLibrary + "/" + file;
-        expect_name_and_comment(path);
-        fill_marker_world();
-        CellsFile::OpenFile(path);
-        ASSERT_GT(population(), 0);
-        expect_kind(file.section(u'/', 0, 0), expected);
-    }
+void PrintTo(const std::pair<const QString, Expected>& entry, std::ostream* os) {
+    *os << entry.first.toStdString();
 }
+
+class LibraryFile : public ::testing::TestWithParam<std::pair<const QString, Expected>> {};
+
+TEST_P(LibraryFile, IsWhatItsFolderSays) {
+    const auto& [file, expected] = GetParam();
+    const QString path = kLibrary + "/" + file;
+    expect_name_and_comment(path);
+    fill_marker_world();
+    CellsFile::OpenFile(path);
+    ASSERT_GT(population(), 0);
+    expect_kind(file.section(u'/', 0, 0), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Library, LibraryFile, ::testing::ValuesIn(kLibraryTable), [](const auto& info) {
+    std::string name;
+    for (const QChar c : info.param.first.section(u'.', 0, 0))
+        name += c.isLetterOrNumber() ? static_cast<char>(c.unicode()) : '_';
+    return name;
+});
 
 }  // namespace

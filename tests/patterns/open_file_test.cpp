@@ -6,6 +6,8 @@
 #include "rendall_reference.h"
 #include "rendall_scanner.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -39,6 +41,22 @@ TEST(OpenFile, DirectoryThrowsAndLeavesTheWorld) {
     QTemporaryDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder.lif"));
     expect_failure_leaves_world(dir.filePath("folder.lif"), "directory");
+}
+
+// Files that once broke a reader, or were made to: each must load under
+// every extension without failing.
+TEST(OpenFile, HostileFixturesLoadUnderEveryExtension) {
+    const QDir fixtures(QStringLiteral(TESSARIN_FIXTURES_DIR));
+    const QStringList names = fixtures.entryList(QDir::Files);
+    ASSERT_FALSE(names.isEmpty());
+    QTemporaryDir dir;
+    for (const QString& name : names) {
+        for (const char* ext : {".cells", ".lif", ".LIFE"}) {
+            const QString copy = dir.filePath(name + ext);
+            ASSERT_TRUE(QFile::copy(fixtures.filePath(name), copy));
+            EXPECT_NO_THROW(CellsFile::OpenFile(copy)) << copy.toStdString();
+        }
+    }
 }
 
 TEST(OpenFile, CrlfSplitAcrossChunksIsOneLineEnd) {

@@ -23,6 +23,15 @@ QByteArray encoded(QStringConverter::Encoding encoding, const QString& text) {
     return encoder(text);
 }
 
+// UTF-16LE with its byte-order mark, code unit by code unit, so that it can
+// hold what no encoder writes (a lone surrogate).
+QByteArray utf16le_units(const std::u16string& units) {
+    QByteArray bytes("\xFF\xFE", 2);
+    for (char16_t u : units)
+        bytes += QByteArray(1, static_cast<char>(u & 0xFF)) + QByteArray(1, static_cast<char>(u >> 8));
+    return bytes;
+}
+
 std::vector<Cell> row_of(int row, int from, int count) {
     std::vector<Cell> cells;
     for (int i = 0; i < count; ++i)
@@ -73,6 +82,7 @@ std::vector<Case> cases() {
         {"RleHeaderAfterEmptyLines", "g.lif", "\n\n x=3,y=3\nbo$2bo$3o!", kRleGlider},
         {"RleBodyOverSeveralLines", "g.lif", "x = 3, y = 3\r\nb\r\no$2b\ro$3o\n!", kRleGlider},
         {"RleUtf8BomHeader", "g.lif", "\xEF\xBB\xBFx = 3, y = 3\nbo$2bo$3o!", kRleGlider},
+        {"RleHeaderWithLoneSurrogate", "g.lif", utf16le_units(u"x = 1, y = 1 \xDC00\n\xD800o!"), {{511, 511}}},
         {"RleReadsOnPastBang", "g.lif", "x = 1, y = 1\no!o", {{511, 511}, {511, 512}}},
         {"RleCountZeroAndRowSkip", "g.lif", "x = 3, y = 3\n0o2$o!", {{512, 510}}},
         {"RleUpperCaseTags", "g.lif", "x = 3, y = 3\nBO$2BO$3O!", kRleGlider},
@@ -90,6 +100,8 @@ std::vector<Case> cases() {
         {"NoExtensionNotRead", "cells", "OOO\n", {}},
     };
 }
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class ReaderRules : public ::testing::TestWithParam<Case> {};
 
