@@ -2,12 +2,19 @@
 // Pattern files: loading one into the current grid, and the catalogue of
 // pattern files under "cells" for the window's tree.
 
+#include <QRegularExpression>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
 
+class QFileInfo;
+class QIODevice;
+
 namespace Tessarin {
+
+class PatternStream;
 
 // A tree entry: a group (children, no tag) or a file (tag = full path).
 struct PatternNode {
@@ -25,6 +32,35 @@ public:
 
     // Appends the catalogue of "cells" under the working directory.
     static void RegisterFiles(std::vector<PatternNode>& colec);
+
+    // Clears the current grid and reads `device` with the reader that the
+    // extension of `fname` selects. OpenFile's work once the file is open.
+    static void ReadDevice(QIODevice& device, const QString& fname);
+
+    // Plaintext: rows from (100, 100), only "O" is alive, "!" lines skipped.
+    static void ReadCellsFile(PatternStream& sr);
+    // Life 1.05 around (512, 512), or RLE when the first non-empty line is
+    // an RLE header.
+    static void ReadLifeFile(PatternStream& sr);
+    // Replaces an absent or empty `line` by the next non-empty line,
+    // trimmed and lowercased; absent when the stream ends first.
+    static void FirstNotEmptyLine(PatternStream& sr, std::optional<QString>& line);
+    // RLE body `content` with its top-left cell at row px, column py.
+    static void ReadRendallFile(int px, int py, const QString& content);
+
+    // The extension of a file name from its last period, lowercased.
+    static QString LowerExtension(const QString& fileName);
+
+    static const QRegularExpression rx_rendall_fhead;
+    static const QRegularExpression rx_rendall_data;
+
+private:
+    // Scans one directory into `colec`. `open_dirs` holds the canonical
+    // paths of the directories being scanned above it, so that a symbolic
+    // link back up the tree ends the descent instead of looping.
+    static void RegisterFiles(const QFileInfo& info, std::vector<PatternNode>& colec,
+                              QStringList& open_dirs);
+    static void ReadRendallBranch(PatternStream& sr, const QRegularExpressionMatch& header);
 };
 
 }  // namespace Tessarin

@@ -1,0 +1,35 @@
+#pragma once
+// The RLE body reader. A token is an optional decimal count directly
+// followed by one of the tags $ b o B O; everything else is skipped. This is
+// what CellsFile::rx_rendall_data matches, read here one character at a time
+// because a regular-expression match per token costs about 200 ns, seconds
+// for a large file. The state carries over from one piece of text to the
+// next, so a large body can be read a piece at a time.
+
+#include <QStringView>
+
+#include <cstdint>
+
+namespace Tessarin {
+
+class RendallScanner {
+public:
+    // Top-left cell of the pattern at row px, column py.
+    RendallScanner(int px, int py);
+
+    void feed(QStringView piece);
+
+private:
+    void apply(char16_t type, uint32_t n);
+
+    // Positions are kept modulo 2^32: the torus only looks at the low 10
+    // bits, and unsigned arithmetic wraps without undefined behaviour.
+    uint32_t px_, py_;
+    uint32_t dx_ = 0, dy_ = 0;
+    // The count being read: its digits so far, or none.
+    bool has_count_ = false;
+    bool count_too_big_ = false;  // beyond the signed 32-bit range
+    uint32_t count_ = 0;
+};
+
+}  // namespace Tessarin

@@ -1,0 +1,118 @@
+// The catalogue of "cells" on temporary trees.
+#include "cells_file.h"
+#include "grid_probe.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+using Tessarin::CellsFile;
+using Tessarin::PatternNode;
+
+namespace {
+
+// The tree as indented text: a group's text, then its children one level in;
+// a leaf's text and its tag relative to the root.
+void render(const std::vector<PatternNode>& nodes, const QString& root, int depth, QString& out) {
+    for (const PatternNode& n : nodes) {
+        out += QString(depth * 2, u' ') + n.text;
+        if (n.tag)
+            out += " -> " + QDir(root).relativeFilePath(*n.tag);
+        out += "\n";
+        render(n.children, root, depth + 1, out);
+    }
+}
+
+class Catalogue : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        saved_ = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(dir_.path()));
+    }
+    void TearDown() override { QDir::setCurrent(saved_); }
+
+    void make(const QString& relative) {
+        const QString path = dir_.filePath(relative);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        if (!relative.endsWith(u'/'))
+            write_file(path, "O\n");
+    }
+    void link(const QString& target, const QString& relative) {
+        ASSERT_TRUE(QFile::link(target, dir_.filePath(relative)));
+    }
+    QString scan() {
+        std::vector<PatternNode> nodes;
+        nodes.push_back({"built-in", std::nullopt, {}});
+        CellsFile::RegisterFiles(nodes);
+        QString out;
+        render(nodes, QDir(dir_.path()).canonicalPath(), 0, out);
+        return out;
+    }
+
+    QTemporaryDir dir_;
+    QString saved_;
+};
+
+TEST_F(Catalogue, NoCellsDirectoryAddsNothing) {
+    EXPECT_EQ(scan(), "built-in\n");
+}
+
+TEST_F(Catalogue, GroupsFirstThenFilesSortedIgnoringCase) {
+    for (const char* f : {"cells/b.cells", "cells/A.LIF", "cells/c.txt", "cells/pattern.rle", "cells/Z.Life",
+                          "cells/zeta/x.lif", "cells/Alpha/nested/deep.cells", "cells/Alpha/Only/a.txt",
+                          "cells/empty/", "cells/beta/Deeper/empty/", "cells/beta/readme", "cells/Gamma.cells/x.lif"})
+        make(QString::fromUtf8(f));
+    EXPECT_EQ(scan().toStdString(),
+              "built-in\n"
+              ":: Alpha ::\n"
+              "  :: nested ::\n"
+              "    deep.cells -> cells/Alpha/nested/deep.cells\n"
+              ":: Gamma.cells ::\n"
+              "  x.lif -> cells/Gamma.cells/x.lif\n"
+              ":: zeta ::\n"
+              "  x.lif -> cells/zeta/x.lif\n"
+              "A.LIF -> cells/A.LIF\n"
+              "b.cells -> cells/b.cells\n"
+              "Z.Life -> cells/Z.Life\n");
+}
+
+TEST_F(Catalogue, SymlinkCycleEndsAndOtherLinksAreFollowed) {
+    make("cells/loop/inner/x.cells");
+    make("cells/shared/s.lif");
+    link("..", "cells/loop/inner/up");        // back to loop: a cycle
+    link("../..", "cells/loop/inner/top");    // back to cells itself
+    link("../shared", "cells/loop/to_shared");  // not a cycle
+    link("../loop", "cells/shared/back");  // loop -> shared -> loop
+    const std::string tree = scan().toStdString();
+    EXPECT_EQ(tree,
+              "built-in\n"
+              ":: loop ::\n"
+              "  :: inner ::\n"
+              "    x.cells -> cells/loop/inner/x.cells\n"
+              "  :: to_shared ::\n"
+              "    s.lif -> cells/loop/to_shared/s.lif\n"
+              ":: shared ::\n"
+              "  :: back ::\n"
+              "    :: inner ::\n"
+              "      x.cells -> cells/shared/back/inner/x.cells\n"
+              "  s.lif -> cells/shared/s.lif\n");
+}
+
+TEST_F(Catalogue, UnlistableDirectoryIsSkipped) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root can list any directory";
+    make("cells/locked/x.cells");
+    make("cells/open/y.cells");
+    ASSERT_TRUE(QFile::setPermissions(dir_.filePath("cells/locked"), QFileDevice::Permissions{}));
+    const QString tree = scan();
+    QFile::setPermissions(dir_.filePath("cells/locked"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                            QFileDevice::ExeOwner);
+    EXPECT_EQ(tree.toStdString(), "built-in\n:: open ::\n  y.cells -> cells/open/y.cells\n");
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+// Real pattern files nobody here wrote: each loads without error and gives
+// the cells that an independent reading of it gives. RLE files, which load
+// cleared under their own extension, are also read under a .lif name.
+#include "cells_file.h"
+#include "grid_probe.h"
+#include "life.h"
+#include "reference_reader.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using Tessarin::CellsFile;
+
+namespace {
+
+const QString kCorpus = QStringLiteral(TESSARIN_CORPUS_DIR);
+
+std::string read_bytes(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray all = f.readAll();
+    return std::string(all.constData(), static_cast<size_t>(all.size()));
+}
+
+std::vector<Cell> reference_cells(const ReferenceGrid& g) {
+    std::vector<Cell> cells;
+    for (int i = 0; i < 1024 * 1024; ++i)
+        if (g[static_cast<size_t>(i)])
+            cells.emplace_back(i / 1024, i % 1024);
+    return cells;
+}
+
+QStringList corpus_files() {
+    QStringList files;
+    QDirIterator it(kCorpus, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (!path.endsWith(QStringLiteral("MANIFEST.md")))
+            files << path;
+    }
+    files.sort();
+    return files;
+}
+
+void expect_reference_load(const QString& path, const std::string& bytes) {
+    const std::string ext = CellsFile::LowerExtension(QFileInfo(path).fileName()).toStdString();
+    fill_marker_world();
+    ASSERT_NO_THROW(CellsFile::OpenFile(path)) << path.toStdString();
+    EXPECT_EQ(live_cells(), reference_cells(reference_reading(bytes, ext))) << path.toStdString();
+}
+
+TEST(Corpus, EveryFileLoadsAsTheIndependentReadingSays) {
+    const QStringList files = corpus_files();
+    if (files.isEmpty())
+        GTEST_SKIP() << "no shared corpus at " << kCorpus.toStdString();
+    QTemporaryDir dir;
+    for (const QString& path : files) {
+        const std::string bytes = read_bytes(path);
+        expect_reference_load(path, bytes);
+        if (path.endsWith(QStringLiteral(".rle"))) {
+            const QString as_lif = dir.filePath(QFileInfo(path).completeBaseName() + ".lif");
+            ASSERT_TRUE(QFile::copy(path, as_lif));
+            expect_reference_load(as_lif, bytes);
+        }
+    }
+}
+
+// A few files worked out by hand, so the independent reading is checked too.
+struct KnownFile {
+    const char* path;     // under the corpus
+    bool as_lif;          // read under a .lif name
+    std::vector<Cell> cells;
+};
+
+const std::vector<Cell> kGlider100 = {{100, 101}, {101, 102}, {102, 100}, {102, 101}, {102, 102}};
+
+TEST(Corpus, HandCheckedFiles) {
+    if (corpus_files().isEmpty())
+        GTEST_SKIP() << "no shared corpus at " << kCorpus.toStdString();
+    const KnownFile known[] = {
+        {"cells/irenicaa-glider.cells", false, kGlider100},
+        {"cells/iaveresov-glider_r-cr-only.cells", false, kGlider100},
+        {"cells/wITTus-block.cells", false, {{101, 101}, {101, 102}, {102, 101}, {102, 102}}},
+        {"cells/ldyeax-glider-lowercase-o.cells", false, {}},
+        {"life105/golly-acorn.lif", false,
+         {{512, 513}, {513, 515}, {514, 512}, {514, 513}, {514, 516}, {514, 517}, {514, 518}}},
+        {"life105/stoyaneft-glider.lif", false, {{511, 512}, {512, 513}, {513, 511}, {513, 512}, {513, 513}}},
+        {"life106/juong-jko-glider.lif", false, {}},
+        {"rle/rokicki-g.rle", false, {}},
+        {"rle/rokicki-g.rle", true, {{510, 511}, {511, 512}, {512, 510}, {512, 511}, {512, 512}}},
+        {"rle/lzmartinico-glider-30x30.rle", true, {{517, 498}, {518, 499}, {519, 497}, {519, 498}, {519, 499}}},
+        {"rle/xehartnort-blinker.rle", true, {}},
+    };
+    QTemporaryDir dir;
+    for (const KnownFile& k : known) {
+        QString path = kCorpus + "/" + k.path;
+        if (k.as_lif) {
+            const QString copy = dir.filePath(QFileInfo(path).completeBaseName() + ".lif");
+            QFile::remove(copy);
+            ASSERT_TRUE(QFile::copy(path, copy));
+            path = copy;
+        }
+        CellsFile::OpenFile(path);
+        EXPECT_EQ(live_cells(), k.cells) << k.path;
+    }
+}
+
+}  // namespace

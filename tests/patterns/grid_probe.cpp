@@ -1,0 +1,41 @@
+#include "grid_probe.h"
+
+#include "life.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+std::vector<Cell> live_cells() {
+    std::vector<Cell> cells;
+    for (int row = 0; row < 1024; ++row)
+        for (int col = 0; col < 1024; ++col)
+            if (data1->get(row, col) != 0)
+                cells.emplace_back(row, col);
+    return cells;
+}
+
+int population() {
+    int n = 0;
+    for (uint32_t w : data1->data)
+        n += __builtin_popcount(w);
+    return n;
+}
+
+void fill_marker_world() {
+    std::srand(12345);
+    data1->set_random();
+}
+
+bool same_world(const void* grid_a, const void* grid_b) {
+    return std::memcmp(grid_a, grid_b, sizeof(life_data2)) == 0;
+}
+
+void write_file(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}

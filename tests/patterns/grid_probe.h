@@ -1,0 +1,22 @@
+#pragma once
+// What the tests look at: the live cells of the current grid, and files
+// written for one test.
+
+#include <QByteArray>
+#include <QString>
+
+#include <utility>
+#include <vector>
+
+using Cell = std::pair<int, int>;  // (row, col)
+
+// Live cells of data1, sorted by row, then column.
+std::vector<Cell> live_cells();
+// Number of live cells of data1.
+int population();
+// Fills data1 with a fixed random world, so a test sees whether a load
+// cleared it or left it alone.
+void fill_marker_world();
+bool same_world(const void* grid_a, const void* grid_b);
+
+void write_file(const QString& path, const QByteArray& bytes);
