@@ -15,34 +15,29 @@ namespace {
 using namespace step_rows;
 
 constexpr int kRows = 1024;
-// Per thread two scratch buffers of one band plus both halos and the last
-// row's right pad; over the whole team that never exceeds this.
-constexpr int kPoolRows = 2 * (kRows + kMaxTeam * (2 * kMaxBlock + 2));
-alignas(64) uint64_t pool[kPoolRows * kRowStride];
+// Per thread two scratch buffers, each of one band plus both halos; over the
+// whole team that never exceeds this.
+constexpr int kSliceSpare = 2 * kMaxBlock + 1;  // halos and rounding
+constexpr int kPoolQwords = 2 * (kMaxTeam * buffer_qwords(kSliceSpare) + kRows * kRowQwords);
+alignas(64) uint64_t pool[kPoolQwords];
 
 // Units of work per thread in each block; more than one lets threads that
 // run ahead take over from one that the system has descheduled.
 const int kUnitsPerThread = std::getenv("UPT") ? std::atoi(std::getenv("UPT")) : 1;
 
-void set_pads(uint64_t* row) {
-    row[kLeftPad] = row[kRightPad - 1];
-    row[kRightPad] = row[kRowData];
-}
-
 // Scratch rows 0..count-1 from grid rows top.., wrapping around the torus.
 void copy_in(const life_data2& g, int top, int count, uint64_t* buf) {
     for (int j = 0; j < count; ++j) {
         const int row = (top + j) & (kRows - 1);
-        uint64_t* out = buf + j * kRowStride;
+        uint64_t* out = buf + j * kRowQwords;
         for (int s = 0; s < 8; ++s)
-            _mm_store_si128(reinterpret_cast<__m128i*>(out + kRowData + 2 * s), _mm_load_si128(g.get_p128(row, s)));
-        set_pads(out);
+            _mm_store_si128(reinterpret_cast<__m128i*>(out + 2 * s), _mm_load_si128(g.get_p128(row, s)));
     }
 }
 
 void copy_out(const uint64_t* buf, life_data2& g, int top, int count) {
     for (int j = 0; j < count; ++j) {
-        const uint64_t* in = buf + j * kRowStride + kRowData;
+        const uint64_t* in = buf + j * kRowQwords;
         for (int s = 0; s < 8; ++s)
             _mm_store_si128(g.get_p128(top + j, s), _mm_load_si128(reinterpret_cast<const __m128i*>(in + 2 * s)));
     }
@@ -63,13 +58,13 @@ void advance_unit(const life_data2& src, life_data2& dst, int top, int height, i
         kernel(buf.a, buf.b, g, rows - 1 - g);
         std::swap(buf.a, buf.b);
     }
-    copy_out(buf.a + gens * kRowStride, dst, top, height);
+    copy_out(buf.a + gens * kRowQwords, dst, top, height);
 }
 
 struct Plan {
     int blocks;
     int units;
-    int slice_rows;  // scratch rows per buffer and thread
+    int buffer_qwords;  // per scratch buffer; two per thread
 };
 
 Plan make_plan(int n, int team) {
@@ -78,7 +73,7 @@ Plan make_plan(int n, int team) {
     if ((blocks ^ n) & 1) ++blocks;
     const int units = team * kUnitsPerThread;
     const int tallest = (kRows + units - 1) / units;
-    return {blocks, units, tallest + 2 * kMaxBlock + 1};
+    return {blocks, units, buffer_qwords(tallest + 2 * kMaxBlock)};
 }
 
 struct Block {
@@ -93,8 +88,8 @@ void run_unit(const void* context, int unit, int slot) {
     const Block& b = *static_cast<const Block*>(context);
     const int top = unit * kRows / b.plan->units;
     const int bottom = (unit + 1) * kRows / b.plan->units;
-    uint64_t* slice = pool + 2 * slot * b.plan->slice_rows * kRowStride;
-    const Scratch buf{slice, slice + b.plan->slice_rows * kRowStride};
+    uint64_t* slice = pool + 2 * slot * b.plan->buffer_qwords + kLead;
+    const Scratch buf{slice, slice + b.plan->buffer_qwords};
     advance_unit(*b.src, *b.dst, top, bottom - top, b.gens, buf, b.kernel);
 }
 

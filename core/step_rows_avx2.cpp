@@ -9,8 +9,11 @@ namespace {
 struct Avx2 {
     using reg = __m256i;
     static constexpr int kQwords = 4;
+    static constexpr int kChunksPerPass = 2;  // one cache line
     static reg load(const uint64_t* p) { return _mm256_load_si256(reinterpret_cast<const reg*>(p)); }
     static reg loadu(const uint64_t* p) { return _mm256_loadu_si256(reinterpret_cast<const reg*>(p)); }
+    static reg with_first(reg v, uint64_t x) { return _mm256_blend_epi32(v, _mm256_set1_epi64x(static_cast<long long>(x)), 0x03); }
+    static reg with_last(reg v, uint64_t x) { return _mm256_blend_epi32(v, _mm256_set1_epi64x(static_cast<long long>(x)), 0xC0); }
     static void store(uint64_t* p, reg v) { _mm256_store_si256(reinterpret_cast<reg*>(p), v); }
     static reg xor_(reg a, reg b) { return _mm256_xor_si256(a, b); }
     static reg and_(reg a, reg b) { return _mm256_and_si256(a, b); }

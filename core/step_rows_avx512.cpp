@@ -9,8 +9,11 @@ namespace {
 struct Avx512 {
     using reg = __m512i;
     static constexpr int kQwords = 8;
+    static constexpr int kChunksPerPass = 1;  // one cache line
     static reg load(const uint64_t* p) { return _mm512_load_si512(p); }
     static reg loadu(const uint64_t* p) { return _mm512_loadu_si512(p); }
+    static reg with_first(reg v, uint64_t x) { return _mm512_mask_set1_epi64(v, 0x01, static_cast<long long>(x)); }
+    static reg with_last(reg v, uint64_t x) { return _mm512_mask_set1_epi64(v, 0x80, static_cast<long long>(x)); }
     static void store(uint64_t* p, reg v) { _mm512_store_si512(p, v); }
 
     // Truth tables over (a, b, c) = (0xF0, 0xCC, 0xAA).

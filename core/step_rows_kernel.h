@@ -6,6 +6,8 @@
 
 #include "step_rows.h"
 
+#include <utility>
+
 namespace {
 
 template <class V>
@@ -48,40 +50,59 @@ typename V::reg next_word(Planes<V> a, Planes<V> m, Planes<V> b, typename V::reg
     return V::andnot(V::andnot(self, s2), three_or_four);
 }
 
-template <class V>
-inline Planes<V> row_sum(const uint64_t* p, typename V::reg c) {
-    return horizontal<V>(c, V::loadu(p + 1), V::loadu(p - 1));
+// Horizontal sums and own words of the K chunks at qword q.. of a row.
+template <class V, int Q, int K>
+inline void row_sums(const uint64_t* row, Planes<V>* sums, typename V::reg* words) {
+    using namespace step_rows;
+    for (int k = 0; k < K; ++k) {
+        const int q = Q + k * V::kQwords;
+        const typename V::reg c = V::load(row + q);
+        typename V::reg after = V::loadu(row + q + 1);
+        typename V::reg before = V::loadu(row + q - 1);
+        // The row wraps: its first qword's left neighbour is its last one.
+        if (q == 0) before = V::with_first(before, row[kRowQwords - 1]);
+        if (q + V::kQwords == kRowQwords) after = V::with_last(after, row[0]);
+        sums[k] = horizontal<V>(c, after, before);
+        words[k] = c;
+    }
 }
 
-// Column chunk by column chunk, the horizontal sums roll down the rows in
-// registers, so each row's sum is computed once per chunk.
+// One cache line's worth of columns (K chunks from qword Q) down the rows,
+// the horizontal sums rolling from row to row in registers.
+template <class V, int Q, int K>
+void advance_columns(const uint64_t* cur, uint64_t* next, int first, int last) {
+    using namespace step_rows;
+    Planes<V> above[K], middle[K], below[K];
+    typename V::reg self[K], below_words[K];
+    const uint64_t* in = cur + (first - 1) * kRowQwords;
+    row_sums<V, Q, K>(in, above, self);
+    in += kRowQwords;
+    row_sums<V, Q, K>(in, middle, self);
+    uint64_t* out = next + first * kRowQwords + Q;
+    for (int r = first; r <= last; ++r) {
+        in += kRowQwords;
+        row_sums<V, Q, K>(in, below, below_words);
+        for (int k = 0; k < K; ++k) {
+            V::store(out + k * V::kQwords, next_word<V>(above[k], middle[k], below[k], self[k]));
+            above[k] = middle[k];
+            middle[k] = below[k];
+            self[k] = below_words[k];
+        }
+        out += kRowQwords;
+    }
+}
+
+template <class V, int... Pass>
+void advance_all_columns(const uint64_t* cur, uint64_t* next, int first, int last,
+                         std::integer_sequence<int, Pass...>) {
+    constexpr int kPassQwords = V::kChunksPerPass * V::kQwords;
+    (advance_columns<V, Pass * kPassQwords, V::kChunksPerPass>(cur, next, first, last), ...);
+}
+
 template <class V>
 void advance_rows(const uint64_t* cur, uint64_t* next, int first, int last) {
-    using namespace step_rows;
-    using R = typename V::reg;
-    for (int q = kRowData; q < kRowData + kRowQwords; q += V::kQwords) {
-        const uint64_t* in = cur + q;
-        uint64_t* out = next + q;
-        const uint64_t* p = in + (first - 1) * kRowStride;
-        Planes<V> above = row_sum<V>(p, V::load(p));
-        p += kRowStride;
-        R self = V::load(p);
-        Planes<V> middle = row_sum<V>(p, self);
-        for (int r = first; r <= last; ++r) {
-            p += kRowStride;
-            const R below_word = V::load(p);
-            const Planes<V> below = row_sum<V>(p, below_word);
-            V::store(out + r * kRowStride, next_word<V>(above, middle, below, self));
-            above = middle;
-            middle = below;
-            self = below_word;
-        }
-    }
-    for (int r = first; r <= last; ++r) {
-        uint64_t* row = next + r * kRowStride;
-        row[kLeftPad] = row[kRightPad - 1];
-        row[kRightPad] = row[kRowData];
-    }
+    constexpr int kPasses = step_rows::kRowQwords / (V::kChunksPerPass * V::kQwords);
+    advance_all_columns<V>(cur, next, first, last, std::make_integer_sequence<int, kPasses>{});
 }
 
 }  // namespace

@@ -8,8 +8,13 @@ namespace {
 struct Sse2 {
     using reg = __m128i;
     static constexpr int kQwords = 2;
+    static constexpr int kChunksPerPass = 4;  // one cache line
     static reg load(const uint64_t* p) { return _mm_load_si128(reinterpret_cast<const reg*>(p)); }
     static reg loadu(const uint64_t* p) { return _mm_loadu_si128(reinterpret_cast<const reg*>(p)); }
+    static reg with_first(reg v, uint64_t x) {
+        return _mm_castpd_si128(_mm_move_sd(_mm_castsi128_pd(v), _mm_castsi128_pd(_mm_cvtsi64_si128(static_cast<long long>(x)))));
+    }
+    static reg with_last(reg v, uint64_t x) { return _mm_unpacklo_epi64(v, _mm_cvtsi64_si128(static_cast<long long>(x))); }
     static void store(uint64_t* p, reg v) { _mm_store_si128(reinterpret_cast<reg*>(p), v); }
     static reg xor_(reg a, reg b) { return _mm_xor_si128(a, b); }
     static reg and_(reg a, reg b) { return _mm_and_si128(a, b); }
