@@ -7,7 +7,6 @@
 #include <emmintrin.h>
 
 #include <utility>
-#include <cstdlib>
 
 namespace step_bands {
 namespace {
@@ -21,9 +20,10 @@ constexpr int kSliceSpare = 2 * kMaxBlock + 1;  // halos and rounding
 constexpr int kPoolQwords = 2 * (kMaxTeam * buffer_qwords(kSliceSpare) + kRows * kRowQwords);
 alignas(64) uint64_t pool[kPoolQwords];
 
-// Units of work per thread in each block; more than one lets threads that
-// run ahead take over from one that the system has descheduled.
-const int kUnitsPerThread = std::getenv("UPT") ? std::atoi(std::getenv("UPT")) : 1;
+// Units of work per thread in each block. Threads claim units as they come,
+// so a late thread's band goes to the first one that is free; splitting
+// bands further only adds halo rows (measured slower, loaded or not).
+constexpr int kUnitsPerThread = 1;
 
 // Scratch rows 0..count-1 from grid rows top.., wrapping around the torus.
 void copy_in(const life_data2& g, int top, int count, uint64_t* buf) {

@@ -3,9 +3,11 @@
 
 #include <emmintrin.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <system_error>
 #include <thread>
 
 namespace step_team {
@@ -71,8 +73,15 @@ void helper_loop(int slot, uint32_t seen) {
     }
 }
 
-void start_helpers(int count) {
-    for (; started < count; ++started) std::thread(helper_loop, started + 1, epoch.load()).detach();
+// Starts helpers up to `count` and returns how many run. Helpers are made
+// by the first caller that needs them and inherit its scheduling priority.
+int start_helpers(int count) {
+    try {
+        for (; started < count; ++started) std::thread(helper_loop, started + 1, epoch.load()).detach();
+    } catch (const std::system_error&) {
+        // No more threads to be had: the ones there are do the work.
+    }
+    return started;
 }
 
 void wait_until_done(int units) {
@@ -89,8 +98,7 @@ void wait_until_done(int units) {
 }  // namespace
 
 void run(int threads, int units, UnitFn unit, const void* context) {
-    const int helpers = threads - 1;
-    if (helpers > 0) start_helpers(helpers);
+    const int helpers = threads > 1 ? std::min(threads - 1, start_helpers(threads - 1)) : 0;
     const uint32_t e = epoch.load(std::memory_order_relaxed) + 1;
     Job& job = jobs[e & 1];
     job.unit.store(unit, std::memory_order_relaxed);
