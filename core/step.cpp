@@ -1,4 +1,6 @@
-// The generation step: bit-sliced neighbour counting on 128-bit words.
+// The generation step: bit-sliced neighbour counting. step_strip is the
+// strip-at-a-time form on 128-bit words; step() hands its batches to the
+// banded schedule with the widest row kernel the processor has.
 #include "life.h"
 #include "step_bands.h"
 #include "step_control.h"
