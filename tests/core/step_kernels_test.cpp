@@ -8,11 +8,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <ostream>
 #include <random>
 #include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
+
+// Test names and failures show the kernel by name.
+void PrintTo(StepKernel kind, std::ostream* os) { *os << step_kernel_name(kind); }
 
 namespace {
 
