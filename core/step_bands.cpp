@@ -68,7 +68,7 @@ struct Plan {
 };
 
 Plan make_plan(int n, int team) {
-    int blocks = (n + kMaxBlock - 1) / kMaxBlock;
+    int blocks = n / kMaxBlock + (n % kMaxBlock != 0);  // n may be INT_MAX
     // Blocks alternate grids: their count must have n's parity.
     if ((blocks ^ n) & 1) ++blocks;
     const int units = team * kUnitsPerThread;
