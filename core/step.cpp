@@ -1,6 +1,10 @@
-// The generation step: bit-sliced neighbour counting on 128-bit words.
+// The generation step: bit-sliced neighbour counting. step_strip is the
+// strip-at-a-time form on 128-bit words; step() hands its batches to the
+// banded schedule with the widest row kernel the processor has.
 #include "life.h"
+#include "step_bands.h"
 #include "step_control.h"
+#include "step_rows.h"
 
 #include <emmintrin.h>
 #include <omp.h>
@@ -74,15 +78,71 @@ inline __m128i next_cell_word(Sum2 above, Sum2 middle, Sum2 below, __m128i self)
 int thread_cap = 0;
 
 int team_size() {
-    // Eight strips give eight pieces of work; never ask for more threads
-    // than the processors this process may run on.
-    const int team = std::max(1, std::min(8, omp_get_num_procs()));
+    // Never more threads than the processors this process may run on.
+    const int team = std::max(1, std::min(step_bands::kMaxTeam, omp_get_num_procs()));
     return thread_cap > 0 ? std::min(team, thread_cap) : team;
 }
+
+bool processor_has(StepKernel kind) {
+    __builtin_cpu_init();
+    switch (kind) {
+    case StepKernel::sse2:
+        return true;
+    case StepKernel::avx2:
+        return __builtin_cpu_supports("avx2");
+    case StepKernel::avx512:
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+               __builtin_cpu_supports("avx512vl");
+    }
+    return false;
+}
+
+step_rows::RowKernel kernel_of(StepKernel kind) {
+    switch (kind) {
+    case StepKernel::avx2:
+        return step_rows::advance_rows_avx2;
+    case StepKernel::avx512:
+        return step_rows::advance_rows_avx512;
+    case StepKernel::sse2:
+        break;
+    }
+    return step_rows::advance_rows_sse2;
+}
+
+StepKernel widest_kernel() {
+    for (StepKernel kind : {StepKernel::avx512, StepKernel::avx2})
+        if (processor_has(kind)) return kind;
+    return StepKernel::sse2;
+}
+
+// Chosen once, before main, from what the processor reports.
+StepKernel active_kind = widest_kernel();
+step_rows::RowKernel active_kernel = kernel_of(active_kind);
 
 }  // namespace
 
 void set_step_threads(int threads) { thread_cap = threads; }
+
+bool set_step_kernel(StepKernel kind) {
+    if (!processor_has(kind)) return false;
+    active_kind = kind;
+    active_kernel = kernel_of(kind);
+    return true;
+}
+
+StepKernel step_kernel() { return active_kind; }
+
+const char* step_kernel_name(StepKernel kind) {
+    switch (kind) {
+    case StepKernel::sse2:
+        return "sse2";
+    case StepKernel::avx2:
+        return "avx2";
+    case StepKernel::avx512:
+        return "avx512";
+    }
+    return "?";
+}
 
 void step_strip(int s) {
     const life_data2& cur = *data1;
@@ -99,10 +159,8 @@ void step_strip(int s) {
 }
 
 void step(int n) {
-    const int team = team_size();
-    for (int g = 0; g < n; ++g) {
-#pragma omp parallel for schedule(static) num_threads(team)
-        for (int s = 0; s <= 7; ++s) step_strip(s);
-        std::swap(data1, data2);
-    }
+    if (n <= 0) return;
+    step_bands::advance(*data1, *data2, n, team_size(), active_kernel);
+    // The banded step leaves the newest generation where n exchanges put it.
+    if (n & 1) std::swap(data1, data2);
 }

@@ -4,3 +4,13 @@
 // Caps the team step() uses at `threads` (still never more than it would
 // choose itself); 0 restores the default.
 void set_step_threads(int threads);
+
+// The register width of the row kernel. At start-up step() takes the widest
+// one the processor has.
+enum class StepKernel { sse2, avx2, avx512 };
+
+// Switches step() to `kind`; false, and nothing changes, when the processor
+// lacks it.
+bool set_step_kernel(StepKernel kind);
+StepKernel step_kernel();
+const char* step_kernel_name(StepKernel kind);

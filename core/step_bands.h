@@ -1,0 +1,23 @@
+#pragma once
+// The banded schedule: each thread takes whole row bands of the torus and
+// advances them through a block of generations in its own scratch rows, with
+// a halo of one row per generation recomputed at both edges, so that the
+// team meets once per block instead of once per generation.
+
+#include "step_rows.h"
+#include "step_team.h"
+
+struct life_data2;
+
+namespace step_bands {
+
+constexpr int kMaxBlock = 16;  // generations between two meetings
+constexpr int kMaxTeam = step_team::kMaxThreads;
+
+// Advances `from` by n >= 1 generations with a team of up to `team`
+// (1..kMaxTeam) threads. Blocks alternate between the two grids and their
+// count has n's parity, so the newest generation ends in `to` exactly when
+// n is odd. Both grids are overwritten along the way.
+void advance(life_data2& from, life_data2& to, int n, int team, step_rows::RowKernel kernel);
+
+}  // namespace step_bands

@@ -1,0 +1,188 @@
+// Every kernel width and team size of step() against the per-cell reference.
+#include "life.h"
+#include "reference_life.h"
+#include "step_control.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <ostream>
+#include <random>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+// Test names and failures show the kernel by name.
+void PrintTo(StepKernel kind, std::ostream* os) { *os << step_kernel_name(kind); }
+
+namespace {
+
+// Halo and parity cases: single generations, even and odd batches below,
+// at and above one block, several blocks.
+const std::vector<int> kBatches = {1, 2, 12, 13, 16, 17, 100};
+
+bool same(const life_data2& a, const life_data2& b) { return std::memcmp(a.data, b.data, sizeof a.data) == 0; }
+
+struct World {
+    std::string name;
+    life_data2 start;
+    std::map<int, life_data2> after;  // reference state after each batch size
+};
+
+void fill_sparse(life_data2& g) {
+    std::mt19937 rng(7);
+    g.set_clear();
+    for (int r = 0; r < 1024; ++r)
+        for (int c = 0; c < 1024; ++c)
+            if (rng() % 16 == 0) g.set(r, c, true);
+}
+
+World make_world(const std::string& name, bool dense) {
+    World w{name, {}, {}};
+    if (dense) {
+        std::srand(3);
+        w.start.set_random();
+    } else {
+        fill_sparse(w.start);
+    }
+    ReferenceLife ref;
+    ref.load(w.start);
+    int done = 0;
+    for (int n : kBatches) {
+        ref.step(n - done);
+        done = n;
+        ref.store(w.after[n]);
+    }
+    return w;
+}
+
+const std::vector<World>& worlds() {
+    static const std::vector<World> all = {make_world("dense", true), make_world("sparse", false)};
+    return all;
+}
+
+// Selects a kernel and team for one test and restores the defaults after.
+class StepSetup {
+public:
+    StepSetup(StepKernel kind, int threads) : before_(step_kernel()) {
+        supported_ = set_step_kernel(kind);
+        set_step_threads(threads);
+    }
+    ~StepSetup() {
+        set_step_kernel(before_);
+        set_step_threads(0);
+    }
+    bool supported() const { return supported_; }
+
+private:
+    StepKernel before_;
+    bool supported_ = false;
+};
+
+const StepKernel kKernels[] = {StepKernel::sse2, StepKernel::avx2, StepKernel::avx512};
+
+// (kernel, threads); 0 threads is the full team.
+class StepKernels : public testing::TestWithParam<std::tuple<StepKernel, int>> {};
+
+TEST_P(StepKernels, MatchReferenceForEveryBatchSize) {
+    const auto [kind, threads] = GetParam();
+    StepSetup setup(kind, threads);
+    if (!setup.supported()) GTEST_SKIP() << "this processor has no " << step_kernel_name(kind);
+    for (const World& w : worlds()) {
+        for (int n : kBatches) {
+            SCOPED_TRACE(w.name + " world, step(" + std::to_string(n) + ")");
+            *data1 = w.start;
+            step(n);
+            EXPECT_TRUE(same(*data1, w.after.at(n)));
+        }
+    }
+}
+
+TEST_P(StepKernels, GliderComesHomeAfter4096Generations) {
+    const auto [kind, threads] = GetParam();
+    StepSetup setup(kind, threads);
+    if (!setup.supported()) GTEST_SKIP() << "this processor has no " << step_kernel_name(kind);
+    // Placed across a strip edge and the torus' corner.
+    const std::pair<int, int> cells[] = {{1022, 128}, {1023, 129}, {0, 127}, {0, 128}, {0, 129}};
+    life_data2 start;
+    start.set_clear();
+    for (auto [r, c] : cells) start.set(r, c, true);
+    *data1 = start;
+    step(2048);
+    EXPECT_FALSE(same(*data1, start));
+    step(2048);
+    EXPECT_TRUE(same(*data1, start));
+    // The worker's batches, with one odd generation to finish.
+    for (int i = 0; i < 315; ++i) step(13);
+    step(1);
+    EXPECT_TRUE(same(*data1, start));
+}
+
+std::string param_name(const testing::TestParamInfo<StepKernels::ParamType>& info) {
+    const auto [kind, threads] = info.param;
+    return std::string(step_kernel_name(kind)) + "_" + (threads ? std::to_string(threads) + "threads" : "fullteam");
+}
+
+INSTANTIATE_TEST_SUITE_P(KernelsAndTeams, StepKernels,
+                         testing::Combine(testing::ValuesIn(kKernels), testing::Values(1, 2, 3, 0)), param_name);
+
+TEST(StepSchedule, PointersExchangedOncePerGeneration) {
+    life_data2* const first = data1;
+    life_data2* const second = data2;
+    for (int n : {-5, 0, 1, 2, 13, 16, 17, 100}) {
+        SCOPED_TRACE("step(" + std::to_string(n) + ")");
+        data1 = first;
+        data2 = second;
+        std::srand(5);
+        data1->set_random();
+        const life_data2 start = *data1;
+        step(n);
+        const bool exchanged = n > 0 && (n & 1);
+        EXPECT_EQ(data1, exchanged ? second : first);
+        EXPECT_EQ(data2, exchanged ? first : second);
+        if (n <= 0) {
+            EXPECT_TRUE(same(*data1, start));
+        }
+    }
+    data1 = first;
+    data2 = second;
+}
+
+TEST(StepSchedule, OneThreadAndFullTeamAgreeOnEveryKernel) {
+    std::srand(9);
+    data1->set_random();
+    const life_data2 start = *data1;
+    set_step_threads(1);
+    step(100);
+    const life_data2 alone = *data1;
+    set_step_threads(0);
+    for (StepKernel kind : kKernels) {
+        StepSetup setup(kind, 0);
+        if (!setup.supported()) continue;
+        SCOPED_TRACE(step_kernel_name(kind));
+        *data1 = start;
+        step(100);
+        EXPECT_TRUE(same(*data1, alone));
+    }
+}
+
+TEST(StepSchedule, StripKernelMatchesReference) {
+    const World& w = worlds()[0];
+    *data1 = w.start;
+    for (int s = 0; s < 8; ++s) step_strip(s);
+    EXPECT_TRUE(same(*data2, w.after.at(1)));
+}
+
+TEST(StepSchedule, StartsOnTheWidestKernelTheProcessorHas) {
+    const StepKernel chosen = step_kernel();
+    for (StepKernel kind : kKernels) {
+        if (kind <= chosen) continue;
+        StepSetup setup(kind, 0);
+        EXPECT_FALSE(setup.supported()) << step_kernel_name(kind) << " is there but was not chosen";
+    }
+}
+
+}  // namespace
