@@ -7,6 +7,5 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 ninja -C build
-ninja -C build tessarin
 # The working directory stays the repository root: the tree lists cells/ from it.
 exec build/app/tessarin
