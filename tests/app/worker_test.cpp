@@ -4,6 +4,7 @@
 
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSet>
 
 #include <climits>
 
@@ -28,6 +29,13 @@ class WorkerTest : public QObject {
         return int((uint32_t(window->steps.load()) - uint32_t(before)) / 13);
     }
     QImage label() { return window->surface_copy().copy(Tessarin::Mirvane::LABEL_RECT); }
+    QSet<QRgb> world_colours() {
+        const QImage surface = window->surface_copy();
+        QSet<QRgb> found;
+        for (int y = Tessarin::Mirvane::WORLD_ORIGIN.y(); y < surface.height(); ++y)
+            for (int x = Tessarin::Mirvane::WORLD_ORIGIN.x(); x < surface.width(); ++x) found.insert(surface.pixel(x, y));
+        return found;
+    }
 
 private slots:
     void init() {
@@ -153,15 +161,17 @@ private slots:
         window.reset();  // joins the worker; a hang here is a failure by timeout
     }
 
+    // With the thread running only the worker touches the grids: the test
+    // watches the world through the frames it paints.
     void worker_survives_a_missing_file() {
         window->show();
         window->cmdstr.put("<clear>");
-        QTRY_COMPARE(population(), 0);
+        QTRY_VERIFY(world_colours() == QSet<QRgb>{DEAD});
         window->cmdstr.put(folder->path("cells/deleted.cells"));
         QTRY_VERIFY(window->findChild<QMessageBox*>("loadFailure"));
-        QCOMPARE(population(), 0);
+        QVERIFY(world_colours() == QSet<QRgb>{DEAD});
         window->cmdstr.put("<random>");
-        QTRY_VERIFY(population() > 0);
+        QTRY_VERIFY(world_colours() == (QSet<QRgb>{DEAD, ALIVE}));
     }
 };
 
