@@ -1,12 +1,15 @@
 #include "life.h"
+#include "mirvane.h"
 #include "surface.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QTest>
 #include <QImage>
 #include <QPainter>
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 
 namespace {
@@ -42,7 +45,7 @@ BENCHMARK(BM_CopyOntoSurface)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_WholeFrame(benchmark::State& state) {
     QImage bmp = random_world_image();
     Tessarin::Surface surface(FULL_CLIENT, Qt::gray);
-    const QFont font = QGuiApplication::font();
+    const QFont font = QApplication::font();
     const bool with_label = state.range(0) != 0;
     for (auto _ : state) {
         data1->draw(bmp.bits());
@@ -68,13 +71,37 @@ void BM_WindowRepaint(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowRepaint)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The program itself animating: generations per second the worker reaches
+// with its painting, pacing and repaints, to hold against step(13) alone.
+class MeasuredWindow : public Tessarin::Mirvane {
+public:
+    int32_t generations() const { return steps.load(); }
+    void set_animating(bool on) { animating = on; }
+};
+
+void BM_AnimatingWindow(benchmark::State& state) {
+    MeasuredWindow window;
+    window.show();
+    QTest::qWait(300);
+    for (auto _ : state) {
+        window.set_animating(true);
+        const int32_t before = window.generations();
+        const auto start = std::chrono::steady_clock::now();
+        QTest::qWait(3000);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.counters["gen/s"] = (window.generations() - before) / seconds;
+        window.set_animating(false);
+    }
+}
+BENCHMARK(BM_AnimatingWindow)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Text needs a GUI application; no display is needed to paint images.
+    // Text and the window need an application; offscreen unless asked otherwise.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     int no_arguments = 1;
-    QGuiApplication app(no_arguments, argv);
+    QApplication app(no_arguments, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -54,7 +54,7 @@ private slots:
     void opens_with_title_texts_and_names() {
         QCOMPARE(window->windowTitle(), QString("Conway's Game of Life"));
         QCOMPARE(window->objectName(), QString("Mirvane"));
-        QVERIFY(!window->windowIcon().isNull());
+        QVERIFY(!window->windowIcon().pixmap(32).isNull());  // drawn from our resources
         QCOMPARE(window->button1->text(), QString("Start"));
         QCOMPARE(window->button2->text(), QString("Set"));
         QCOMPARE(window->size(), QSize(762, 541));
