@@ -5,7 +5,6 @@
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QIcon>
 #include <QPainter>
 #include <QPaintEvent>

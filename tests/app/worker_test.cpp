@@ -2,11 +2,15 @@
 // thread against the real window (start, stop, resize, close, bad files).
 #include "app_test_support.h"
 
+#include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSet>
 
+#include <sys/resource.h>
+
 #include <climits>
+#include <optional>
 
 using namespace test_support;
 using Tessarin::FRAME_PERIOD;
@@ -123,6 +127,27 @@ private slots:
         QCOMPARE(window->steps.load(), INT32_MAX);
         QCOMPARE(turn(), 1);
         QCOMPARE(window->steps.load(), INT32_MIN + 12);
+    }
+
+    // The system shows the thread by its first 15 characters, niced below
+    // the test's own threads.
+    void worker_thread_is_named_and_below_normal() {
+        window->show();
+        auto nice_of_worker = []() -> std::optional<int> {
+            for (const QString& tid : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+                QFile comm("/proc/self/task/" + tid + "/comm");
+                if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != "calculation_wor") continue;
+                QFile stat("/proc/self/task/" + tid + "/stat");
+                if (!stat.open(QIODevice::ReadOnly)) continue;
+                const QByteArray line = stat.readAll();
+                // Fields after the parenthesised name; the nice value is field 19.
+                const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+                return fields.value(19 - 3).toInt();
+            }
+            return std::nullopt;
+        };
+        QTRY_VERIFY(nice_of_worker().has_value());
+        QCOMPARE(*nice_of_worker(), std::min(19, getpriority(PRIO_PROCESS, 0) + 5));
     }
 
     void steps_are_a_multiple_of_13_after_start_and_stop() {
