@@ -94,27 +94,38 @@ check_world_colours random
   fail "<random> then Set did not change the world"
 note "<random> then Set: a new world"
 
+# A soup can settle into still lifes and blinkers within the first second at
+# full speed, so "changing" is judged against the world before Start and by
+# the counter, which moves every eighth frame.
 click "${START[@]}"
 settle 0.15
 shot animating1
-settle 0.15
+settle 0.4
 shot animating2
 check_world_colours animating1
 check_world_colours animating2
-[ "$(differing_pixels "$shots/animating1-world.png" "$shots/animating2-world.png")" != 0 ] ||
-  fail "the world did not change while animating"
-note "animating: the world changes"
+[ "$(differing_pixels "$shots/random-world.png" "$shots/animating1-world.png")" != 0 ] ||
+  fail "the world did not change after Start"
+crop animating1 205 5 200 12 label
+crop animating2 205 5 200 12 label
+[ "$(differing_pixels "$shots/animating1-label.png" "$shots/animating2-label.png")" != 0 ] ||
+  fail "the generation counter did not move while animating"
+note "animating: the world changes and the counter moves"
 
 click "${START[@]}"  # now reads Stop
 settle 0.4
 shot stopped1
 settle 0.3
 shot stopped2
-world stopped1
-world stopped2
+for name in stopped1 stopped2; do
+  world $name
+  crop $name 205 5 200 12 label
+done
 [ "$(differing_pixels "$shots/stopped1-world.png" "$shots/stopped2-world.png")" = 0 ] ||
   fail "the world moved after Stop"
-note "stopped: the world is still"
+[ "$(differing_pixels "$shots/stopped1-label.png" "$shots/stopped2-label.png")" = 0 ] ||
+  fail "the counter moved after Stop"
+note "stopped: the world and the counter are still"
 
 # "<clear>" sits just below the group's first row.
 click "${TREE_FIRST_ROW[@]}"

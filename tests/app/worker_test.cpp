@@ -173,8 +173,9 @@ private slots:
         }
         window->resize(900, 700);
         QTRY_COMPARE(window->surface_copy().size(), QSize(900, 700));
-        const QImage first = window->surface_copy();
-        QTRY_VERIFY(window->surface_copy().copy(QRect(205, 20, 695, 680)) != first.copy(QRect(205, 20, 695, 680)));
+        // The counter is repainted every eighth frame; a settled soup may not be.
+        const QImage first = label();
+        QTRY_VERIFY(label() != first);
     }
 
     void closing_while_animating_ends_cleanly() {
