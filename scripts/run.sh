@@ -7,9 +7,5 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 ninja -C build
-
-if [ ! -x build/app/tessarin ]; then
-  echo "The core and its tests are built; the window comes in a later version." >&2
-  exit 1
-fi
+# The working directory stays the repository root: the tree lists cells/ from it.
 exec build/app/tessarin

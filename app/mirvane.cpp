@@ -1,0 +1,203 @@
+#include "mirvane.h"
+
+#include "cells_file.h"
+#include "life.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+#include <vector>
+
+// Resources compiled into a static library must be registered by hand.
+static void register_window_resources() { Q_INIT_RESOURCE(tessarin); }
+
+namespace Tessarin {
+
+Mirvane::Mirvane() {
+    InitializeComponent();
+    init();
+    data1->set_random();
+    bmp = QImage(1024, 1024, QImage::Format_BGR888);
+    // draw() writes rows back to back; a padded stride would shear the picture.
+    if (bmp.isNull() || bmp.bytesPerLine() != 3072)
+        throw std::runtime_error("cannot create the 1024 x 1024 world image");
+    animating = false;
+    fill_tree();
+    steps = 0;
+    gbuf.reset();
+    buffg_realloc();
+}
+
+Mirvane::~Mirvane() {
+    disposing = true;
+    {
+        std::lock_guard lock(surface_lock);
+        gbuf.reset();
+        gbuf_released = true;
+    }
+    if (worker.joinable()) worker.join();
+}
+
+void Mirvane::InitializeComponent() {
+    setObjectName("Mirvane");
+    setWindowTitle("Conway's Game of Life");
+    register_window_resources();
+    setWindowIcon(QIcon(":/tessarin/icon.xpm"));
+    // The worker's surface covers the client area; nothing needs erasing first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    resize(762, 541);
+    build_panel();
+}
+
+void Mirvane::build_panel() {
+    panel1 = new QWidget(this);
+    panel1->setObjectName("panel1");
+    panel1->setFixedWidth(200);
+    auto* panel1_layout = new QVBoxLayout(panel1);
+    panel1_layout->setContentsMargins(3, 3, 3, 3);
+    panel1_layout->setSpacing(0);
+
+    panel2 = new QWidget(panel1);
+    panel2->setObjectName("panel2");
+    panel2->setFixedHeight(79);
+    auto* panel2_layout = new QVBoxLayout(panel2);
+    panel2_layout->setContentsMargins(5, 5, 5, 5);
+    panel2_layout->setSpacing(0);
+
+    button1 = new QPushButton("Start", panel2);
+    button1->setObjectName("button1");
+    button1->setFixedHeight(21);
+    button2 = new QPushButton("Set", panel2);
+    button2->setObjectName("button2");
+    button2->setFixedHeight(21);
+    panel2_layout->addWidget(button1);
+    panel2_layout->addStretch(1);
+    panel2_layout->addWidget(button2);
+
+    treeView1 = new QTreeWidget(panel1);
+    treeView1->setObjectName("treeView1");
+    treeView1->setHeaderHidden(true);
+    treeView1->setColumnCount(1);
+    // Keep the selection as visible when the tree loses focus.
+    QPalette palette = treeView1->palette();
+    for (auto role : {QPalette::Highlight, QPalette::HighlightedText})
+        palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
+    treeView1->setPalette(palette);
+    panel1_layout->addWidget(panel2);
+    panel1_layout->addWidget(treeView1, 1);
+
+    auto* window_layout = new QHBoxLayout(this);
+    window_layout->setContentsMargins(0, 0, 0, 0);
+    window_layout->addWidget(panel1);
+    window_layout->addStretch(1);
+
+    setTabOrder(button1, button2);
+    setTabOrder(button2, treeView1);
+    connect(button1, &QPushButton::clicked, this, &Mirvane::button1_Click);
+    connect(button2, &QPushButton::clicked, this, &Mirvane::button2_Click);
+}
+
+void Mirvane::fill_tree() {
+    std::vector<PatternNode> nodes;
+    nodes.push_back({":: 基本 ::", std::nullopt, {{"<clear>", std::nullopt, {}}, {"<random>", std::nullopt, {}}}});
+    CellsFile::RegisterFiles(nodes);
+    for (const PatternNode& node : nodes) treeView1->addTopLevelItem(make_item(node));
+}
+
+QTreeWidgetItem* Mirvane::make_item(const PatternNode& node) {
+    auto* item = new QTreeWidgetItem(QStringList{node.text});
+    if (node.tag) item->setData(0, Qt::UserRole, *node.tag);
+    for (const PatternNode& child : node.children) item->addChild(make_item(child));
+    return item;
+}
+
+void Mirvane::buffg_realloc() {
+    auto fresh = std::make_unique<Surface>(size(), palette().color(QPalette::Window));
+    if (!gbuf) {
+        gbuf = std::move(fresh);
+        return;
+    }
+    std::lock_guard lock(surface_lock);
+    if (gbuf_released) return;
+    fresh->take_over(*gbuf);
+    gbuf = std::move(fresh);
+}
+
+void Mirvane::button1_Click() {
+    if (animating) {
+        animating = false;
+        button1->setText("Start");
+    } else {
+        animating = true;
+        button1->setText("Stop");
+    }
+}
+
+void Mirvane::button2_Click() {
+    const QList<QTreeWidgetItem*> selected = treeView1->selectedItems();
+    if (selected.isEmpty() || selected.front()->childCount() > 0) return;
+    const QTreeWidgetItem* node = selected.front();
+    std::optional<QString> command = node->text(0);
+    if (command != "<random>" && command != "<clear>") {
+        const QVariant tag = node->data(0, Qt::UserRole);
+        command = tag.typeId() == QMetaType::QString ? std::optional(tag.toString()) : std::nullopt;
+    }
+    if (command) cmdstr.put(*command);
+}
+
+// The worker repaints the world at least every 100 ms; nothing to do here.
+void Mirvane::Form1_Paint() {}
+
+void Mirvane::Form1_Resize() { buffg_realloc(); }
+
+void Mirvane::Form1_FormClosing() { animating = false; }
+
+void Mirvane::Mirvane_Load() {
+    {
+        std::lock_guard lock(surface_lock);
+        label_font = font();
+    }
+    worker = std::thread([this] { worker_calc(); });
+}
+
+void Mirvane::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!loaded) {
+        loaded = true;
+        Mirvane_Load();
+    }
+}
+
+void Mirvane::paintEvent(QPaintEvent* event) {
+    Form1_Paint();
+    QPainter painter(this);
+    std::lock_guard lock(surface_lock);
+    if (gbuf) painter.drawImage(event->rect().topLeft(), gbuf->image(), event->rect());
+}
+
+void Mirvane::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Form1_Resize();
+}
+
+void Mirvane::closeEvent(QCloseEvent* event) {
+    Form1_FormClosing();
+    QWidget::closeEvent(event);
+}
+
+void Mirvane::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        std::lock_guard lock(surface_lock);
+        label_font = font();
+    }
+}
+
+}  // namespace Tessarin

@@ -1,0 +1,150 @@
+// The calculation worker: commands, idling, paced generations and one
+// painted frame per turn of its loop.
+#include "mirvane.h"
+
+#include "cells_file.h"
+#include "life.h"
+
+#include <QMessageBox>
+#include <QMetaObject>
+
+#include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <exception>
+
+namespace Tessarin {
+namespace {
+
+constexpr int GENERATIONS_PER_STEP = 13;
+constexpr int LABEL_EVERY = 8;
+constexpr int BELOW_NORMAL_NICE = 5;  // nice steps below the process's own
+
+// Signed 32-bit addition that wraps instead of overflowing.
+int32_t wrapping_add(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
+void name_and_lower_this_thread() {
+    // Linux keeps 15 characters of a thread name: "calculation_wor".
+    const char full_name[] = "calculation_worker";
+    char short_name[16] = {};
+    std::copy_n(full_name, sizeof short_name - 1, short_name);
+    pthread_setname_np(pthread_self(), short_name);
+    // The nice value is per thread on Linux; the step's team threads, which
+    // this thread starts, inherit it.
+    const id_t tid = static_cast<id_t>(gettid());
+    setpriority(PRIO_PROCESS, tid, getpriority(PRIO_PROCESS, tid) + BELOW_NORMAL_NICE);
+}
+
+}  // namespace
+
+void Mirvane::worker_calc() {
+    name_and_lower_this_thread();
+    SteadyClock clock;
+    WorkerPace pace;
+    pace.deadline = clock.now();
+    pace.frame = 0;
+    while (worker_turn(pace, clock) == TurnOutcome::Continue) {
+    }
+}
+
+TurnOutcome Mirvane::worker_turn(WorkerPace& pace, WorkerClock& clock) {
+    if (std::optional<QString> command = cmdstr.take()) {
+        process_cmd(*command);
+    } else if (!animating) {
+        pace.frame = 0;
+        pace.restart_deadline = true;
+        clock.sleep(IDLE_SLEEP);
+    } else {
+        compute_frame(pace, clock);
+    }
+    if (disposing) return TurnOutcome::Ended;
+    return paint_frame(pace);
+}
+
+void Mirvane::compute_frame(WorkerPace& pace, WorkerClock& clock) {
+    if (pace.restart_deadline) {
+        pace.deadline = clock.now();
+        pace.restart_deadline = false;
+    }
+    pace.deadline += FRAME_PERIOD;
+    do {
+        step(GENERATIONS_PER_STEP);
+        steps.store(wrapping_add(steps.load(std::memory_order_relaxed), GENERATIONS_PER_STEP),
+                    std::memory_order_relaxed);
+    } while (pace.deadline > clock.now());
+}
+
+TurnOutcome Mirvane::paint_frame(WorkerPace& pace) {
+    std::lock_guard lock(surface_lock);
+    if (gbuf_released) return TurnOutcome::Ended;
+    Surface& g = *gbuf;
+    draw_state(g);
+    if (pace.frame % LABEL_EVERY == 0) paint_label(g);
+    pace.frame = wrapping_add(pace.frame, 1);
+    post_repaint();
+    return TurnOutcome::Continue;
+}
+
+void Mirvane::process_cmd(const QString& name) {
+    if (name == "<random>") {
+        data1->set_random();
+    } else if (name == "<clear>") {
+        data1->set_clear();
+    } else {
+        try {
+            CellsFile::OpenFile(name);
+        } catch (const std::exception& failure) {
+            // The world keeps what the reader left; the window tells the user.
+            report_load_failure(QString::fromStdString(failure.what()));
+        }
+    }
+}
+
+void Mirvane::draw_state(Surface& g) {
+    data1->draw(bmp.bits());
+    g.copy_image(bmp, WORLD_ORIGIN);
+}
+
+void Mirvane::paint_label(Surface& g) {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, steps.load(std::memory_order_relaxed)).ptr;
+    label_text.resize(0);  // keeps the capacity reserved by earlier labels
+    label_text.append(QLatin1StringView("generation "));
+    label_text.append(QLatin1StringView(digits, end - digits));
+    g.fill_rect(LABEL_RECT, Qt::black);
+    g.draw_text(LABEL_TEXT_ORIGIN, label_text, label_font, QColor(0, 255, 0));
+}
+
+void Mirvane::post_repaint() {
+    // One repaint request in flight is enough; the next frame's pixels are
+    // already in the surface when it is served.
+    if (repaint_posted.exchange(true)) return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            repaint_posted = false;
+            update(QRect(WORLD_ORIGIN.x(), LABEL_RECT.y(), width(), height()));
+        },
+        Qt::QueuedConnection);
+}
+
+void Mirvane::report_load_failure(const QString& message) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, message] {
+            auto* box = new QMessageBox(QMessageBox::Warning, windowTitle(),
+                                        "The pattern could not be loaded.\n\n" + message,
+                                        QMessageBox::Ok, this);
+            box->setObjectName("loadFailure");
+            box->setAttribute(Qt::WA_DeleteOnClose);
+            box->open();
+        },
+        Qt::QueuedConnection);
+}
+
+}  // namespace Tessarin

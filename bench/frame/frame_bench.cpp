@@ -1,0 +1,109 @@
+#include "life.h"
+#include "mirvane.h"
+#include "surface.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+
+namespace {
+
+// A surface large enough to show the whole world beside the panel.
+constexpr QSize FULL_CLIENT{205 + 1024, 20 + 1024};
+constexpr QPoint WORLD_ORIGIN{205, 20};
+
+QImage random_world_image() {
+    std::srand(1);
+    data1->set_random();
+    return QImage(1024, 1024, QImage::Format_BGR888);
+}
+
+void BM_Render(benchmark::State& state) {
+    QImage bmp = random_world_image();
+    for (auto _ : state) {
+        data1->draw(bmp.bits());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_Render)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CopyOntoSurface(benchmark::State& state) {
+    QImage bmp = random_world_image();
+    data1->draw(bmp.bits());
+    Tessarin::Surface surface(FULL_CLIENT, Qt::gray);
+    for (auto _ : state) surface.copy_image(bmp, WORLD_ORIGIN);
+}
+BENCHMARK(BM_CopyOntoSurface)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The whole frame; on every eighth frame the worker adds the label.
+void BM_WholeFrame(benchmark::State& state) {
+    QImage bmp = random_world_image();
+    Tessarin::Surface surface(FULL_CLIENT, Qt::gray);
+    const QFont font = QApplication::font();
+    const bool with_label = state.range(0) != 0;
+    for (auto _ : state) {
+        data1->draw(bmp.bits());
+        surface.copy_image(bmp, WORLD_ORIGIN);
+        if (with_label) {
+            surface.fill_rect(QRect(205, 5, 200, 12), Qt::black);
+            surface.draw_text(QPoint(210, 5), "generation 123456789", font, QColor(0, 255, 0));
+        }
+    }
+}
+BENCHMARK(BM_WholeFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The window's repaint: the surface converted onto a screen-format image,
+// as the paint handler does on the GUI thread.
+void BM_WindowRepaint(benchmark::State& state) {
+    QImage bmp = random_world_image();
+    data1->draw(bmp.bits());
+    Tessarin::Surface surface(FULL_CLIENT, Qt::gray);
+    surface.copy_image(bmp, WORLD_ORIGIN);
+    QImage screen(FULL_CLIENT, QImage::Format_RGB32);
+    QPainter painter(&screen);
+    for (auto _ : state) painter.drawImage(QPoint(0, 0), surface.image());
+}
+BENCHMARK(BM_WindowRepaint)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The program itself animating: generations per second the worker reaches
+// with its painting, pacing and repaints, to hold against step(13) alone.
+class MeasuredWindow : public Tessarin::Mirvane {
+public:
+    int32_t generations() const { return steps.load(); }
+    void set_animating(bool on) { animating = on; }
+};
+
+void BM_AnimatingWindow(benchmark::State& state) {
+    MeasuredWindow window;
+    window.show();
+    QTest::qWait(300);
+    for (auto _ : state) {
+        window.set_animating(true);
+        const int32_t before = window.generations();
+        const auto start = std::chrono::steady_clock::now();
+        QTest::qWait(3000);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.counters["gen/s"] = (window.generations() - before) / seconds;
+        window.set_animating(false);
+    }
+}
+BENCHMARK(BM_AnimatingWindow)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Text and the window need an application; offscreen unless asked otherwise.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    int no_arguments = 1;
+    QApplication app(no_arguments, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

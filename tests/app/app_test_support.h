@@ -1,0 +1,123 @@
+#pragma once
+// Shared by the window and worker tests: a window that lets tests reach the
+// members the worker shares, a clock they control, and world snapshots.
+
+#include "life.h"
+#include "mirvane.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <bit>
+#include <cstdlib>
+#include <vector>
+
+namespace test_support {
+
+using Tessarin::Ticks;
+
+class TestWindow : public Tessarin::Mirvane {
+public:
+    using Mirvane::animating;
+    using Mirvane::bmp;
+    using Mirvane::button1;
+    using Mirvane::button2;
+    using Mirvane::cmdstr;
+    using Mirvane::panel1;
+    using Mirvane::panel2;
+    using Mirvane::steps;
+    using Mirvane::treeView1;
+    using Mirvane::worker_turn;
+
+    QImage surface_copy() {
+        std::lock_guard lock(surface_lock);
+        return gbuf ? gbuf->image().copy() : QImage();
+    }
+
+    // Adds a top-level leaf whose tag is `path`, as the catalogue would.
+    QTreeWidgetItem* add_file_leaf(const QString& text, const QString& path) {
+        auto* item = new QTreeWidgetItem(QStringList{text});
+        item->setData(0, Qt::UserRole, path);
+        treeView1->addTopLevelItem(item);
+        return item;
+    }
+
+    void select(QTreeWidgetItem* item) {
+        treeView1->clearSelection();
+        if (item) item->setSelected(true);
+    }
+    void press_set(QTreeWidgetItem* item) {
+        select(item);
+        QTest::mouseClick(button2, Qt::LeftButton);
+    }
+    QTreeWidgetItem* builtin(const QString& text) {
+        QTreeWidgetItem* group = treeView1->topLevelItem(0);
+        for (int i = 0; i < group->childCount(); ++i)
+            if (group->child(i)->text(0) == text) return group->child(i);
+        return nullptr;
+    }
+};
+
+// Reads advance the time by `per_read` (by default a whole frame period, so
+// an animated turn makes one call); sleeping only records the request.
+class FakeClock final : public Tessarin::WorkerClock {
+public:
+    Ticks t{1'000'000'000};
+    Ticks per_read{Tessarin::FRAME_PERIOD};
+    std::vector<std::chrono::milliseconds> sleeps;
+
+    Ticks now() override {
+        const Ticks r = t;
+        t += per_read;
+        return r;
+    }
+    void sleep(std::chrono::milliseconds span) override { sleeps.push_back(span); }
+};
+
+using World = std::vector<uint32_t>;
+
+inline World snapshot() { return World(std::begin(data1->data), std::end(data1->data)); }
+
+inline int population() {
+    int n = 0;
+    for (uint32_t w : data1->data) n += std::popcount(w);
+    return n;
+}
+
+// The two world colours as Qt reads them from the blue-green-red image.
+inline constexpr QRgb DEAD = qRgb(0xF0, 0xF0, 0xFF);
+inline constexpr QRgb ALIVE = qRgb(0x00, 0x60, 0x60);
+
+// Runs each test from a fresh folder holding a "cells" directory, the way
+// the program finds its patterns beside its working directory.
+class CellsFolder {
+public:
+    CellsFolder() {
+        QDir(dir_.path()).mkpath("cells");
+        saved_ = QDir::currentPath();
+        QDir::setCurrent(dir_.path());
+    }
+    ~CellsFolder() { QDir::setCurrent(saved_); }
+    QString path(const QString& name) const { return dir_.filePath(name); }
+
+private:
+    QTemporaryDir dir_;
+    QString saved_;
+};
+
+}  // namespace test_support
+
+// QTest's own main, but offscreen unless the caller chose a platform: test
+// discovery and ctest run without the test's environment.
+#define TESSARIN_QTEST_MAIN(TestClass)                                                  \
+    int main(int argc, char** argv) {                                                 \
+        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen"); \
+        QApplication app(argc, argv);                                                 \
+        TestClass test;                                                               \
+        return QTest::qExec(&test, argc, argv);                                       \
+    }

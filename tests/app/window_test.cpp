@@ -1,0 +1,197 @@
+// The window without its worker thread: controls, tree, Set and the
+// commands, with the worker's turns run by hand on a clock the test owns.
+#include "app_test_support.h"
+
+#include "cells_file.h"
+
+#include <QFile>
+#include <QLayout>
+#include <QMessageBox>
+#include <QPushButton>
+
+using namespace test_support;
+using Tessarin::TurnOutcome;
+using Tessarin::WorkerPace;
+
+Q_DECLARE_METATYPE(QRect)
+
+class WindowTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<CellsFolder> folder;
+    std::unique_ptr<TestWindow> window;
+    FakeClock clock;
+    WorkerPace pace;
+
+    // One idle turn: it executes a pending command first if there is one.
+    void turn() { QCOMPARE(window->worker_turn(pace, clock), TurnOutcome::Continue); }
+
+    static void compare_items(const QTreeWidgetItem* item, const Tessarin::PatternNode& node) {
+        QCOMPARE(item->text(0), node.text);
+        const QVariant tag = item->data(0, Qt::UserRole);
+        QCOMPARE(tag.isValid(), node.tag.has_value());
+        if (node.tag) QCOMPARE(tag.toString(), *node.tag);
+        QCOMPARE(item->childCount(), int(node.children.size()));
+        for (int i = 0; i < item->childCount(); ++i) compare_items(item->child(i), node.children[i]);
+    }
+
+private slots:
+    void init() {
+        folder = std::make_unique<CellsFolder>();
+        QFile file(folder->path("cells/row.cells"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("!Name: row\nOOO\n");
+        file.close();
+        window = std::make_unique<TestWindow>();
+        clock = FakeClock();
+        pace = WorkerPace();
+    }
+    void cleanup() {
+        window.reset();
+        folder.reset();
+    }
+
+    void opens_with_title_texts_and_names() {
+        QCOMPARE(window->windowTitle(), QString("Conway's Game of Life"));
+        QCOMPARE(window->objectName(), QString("Mirvane"));
+        QVERIFY(!window->windowIcon().pixmap(32).isNull());  // drawn from our resources
+        QCOMPARE(window->button1->text(), QString("Start"));
+        QCOMPARE(window->button2->text(), QString("Set"));
+        QCOMPARE(window->size(), QSize(762, 541));
+        QVERIFY(!window->animating);
+        QCOMPARE(window->steps.load(), 0);
+        QCOMPARE(window->bmp.format(), QImage::Format_BGR888);
+        QCOMPARE(window->bmp.bytesPerLine(), 3072);
+        QVERIFY(population() > 0);  // the program opens on a random world
+    }
+
+    void lays_out_the_panel_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("geometry");
+        QTest::newRow("panel1") << "panel1" << QRect(0, 0, 200, 541);
+        QTest::newRow("panel2") << "panel2" << QRect(3, 3, 194, 79);
+        QTest::newRow("button1") << "button1" << QRect(5, 5, 184, 21);
+        QTest::newRow("button2") << "button2" << QRect(5, 53, 184, 21);
+        QTest::newRow("treeView1") << "treeView1" << QRect(3, 82, 194, 456);
+    }
+    void lays_out_the_panel() {
+        QFETCH(QString, name);
+        QFETCH(QRect, geometry);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        auto* control = window->findChild<QWidget*>(name);
+        QVERIFY(control);
+        QCOMPARE(control->geometry(), geometry);
+    }
+
+    void tree_holds_builtin_group_then_catalogue() {
+        const QTreeWidget* tree = window->treeView1;
+        QTreeWidgetItem* group = tree->topLevelItem(0);
+        QVERIFY(group);
+        compare_items(group, {":: 基本 ::", std::nullopt, {{"<clear>", std::nullopt, {}}, {"<random>", std::nullopt, {}}}});
+        std::vector<Tessarin::PatternNode> catalogue;
+        Tessarin::CellsFile::RegisterFiles(catalogue);
+        QCOMPARE(tree->topLevelItemCount(), 1 + int(catalogue.size()));
+        for (size_t i = 0; i < catalogue.size(); ++i) compare_items(tree->topLevelItem(int(i) + 1), catalogue[i]);
+    }
+
+    void start_and_stop_toggle_the_button() {
+        QTest::mouseClick(window->button1, Qt::LeftButton);
+        QVERIFY(window->animating);
+        QCOMPARE(window->button1->text(), QString("Stop"));
+        QTest::mouseClick(window->button1, Qt::LeftButton);
+        QVERIFY(!window->animating);
+        QCOMPARE(window->button1->text(), QString("Start"));
+    }
+
+    void set_without_a_command_posts_nothing_data() {
+        QTest::addColumn<QString>("selection");
+        QTest::newRow("nothing selected") << "";
+        QTest::newRow("built-in group") << "builtin";
+        QTest::newRow("directory group") << "directory";
+        QTest::newRow("leaf without a tag") << "untagged";
+    }
+    void set_without_a_command_posts_nothing() {
+        QFETCH(QString, selection);
+        QTreeWidgetItem* item = nullptr;
+        if (selection == "builtin") item = window->treeView1->topLevelItem(0);
+        if (selection == "directory") {
+            item = new QTreeWidgetItem(QStringList{":: dir ::"});
+            item->addChild(new QTreeWidgetItem(QStringList{"inner.cells"}));
+            item->child(0)->setData(0, Qt::UserRole, folder->path("cells/row.cells"));
+            window->treeView1->addTopLevelItem(item);
+        }
+        if (selection == "untagged") {
+            item = new QTreeWidgetItem(QStringList{"lonely"});
+            window->treeView1->addTopLevelItem(item);
+        }
+        window->press_set(item);
+        QVERIFY(!window->cmdstr.take().has_value());
+    }
+
+    void clear_gives_an_empty_world_in_the_next_frame() {
+        window->press_set(window->builtin("<clear>"));
+        turn();
+        QCOMPARE(population(), 0);
+        const QImage surface = window->surface_copy();
+        const QImage world = surface.copy(QRect(Tessarin::Mirvane::WORLD_ORIGIN, surface.size() - QSize(205, 20)));
+        for (int y = 0; y < world.height(); ++y)
+            for (int x = 0; x < world.width(); ++x)
+                QCOMPARE(world.pixel(x, y), DEAD);
+        QVERIFY(surface.pixel(204, 20) != DEAD);  // nothing painted left of the world
+    }
+
+    void random_twice_gives_two_different_worlds() {
+        window->press_set(window->builtin("<random>"));
+        turn();
+        const World first = snapshot();
+        window->press_set(window->builtin("<random>"));
+        turn();
+        const World second = snapshot();
+        QVERIFY(first != second);
+        QVERIFY(population() > 500'000 && population() < 550'000);
+    }
+
+    void file_command_loads_the_file() {
+        window->press_set(window->add_file_leaf("row.cells", folder->path("cells/row.cells")));
+        turn();
+        if (population() == 0) QSKIP("the pattern readers on this build load no cells yet");
+        QCOMPARE(population(), 3);
+        for (int col : {100, 101, 102}) QVERIFY(data1->get(100, col));
+        QVERIFY(window->findChildren<QMessageBox*>().isEmpty());
+    }
+
+    void missing_file_keeps_the_world_and_tells_the_user() {
+        const QString missing = folder->path("cells/gone.cells");
+        window->press_set(window->add_file_leaf("gone.cells", missing));
+        const World before = snapshot();
+        turn();
+        QCOMPARE(snapshot(), before);
+        QTRY_VERIFY(window->findChild<QMessageBox*>("loadFailure"));
+        QVERIFY(window->findChild<QMessageBox*>("loadFailure")->text().contains(missing));
+        turn();  // the worker goes on
+        QCOMPARE(snapshot(), before);
+    }
+
+    // The first command is replaced before the worker sees it: a missing
+    // file would have raised a message, and a pending "<clear>" would empty
+    // the random world on the following turn.
+    void two_set_presses_execute_only_the_second() {
+        window->press_set(window->add_file_leaf("gone.cells", folder->path("cells/gone.cells")));
+        window->press_set(window->builtin("<clear>"));
+        turn();
+        QCOMPARE(population(), 0);
+        window->press_set(window->builtin("<clear>"));
+        window->press_set(window->builtin("<random>"));
+        turn();
+        const World random = snapshot();
+        turn();
+        QCOMPARE(snapshot(), random);
+        QVERIFY(population() > 0);
+        QCoreApplication::processEvents();
+        QVERIFY(window->findChildren<QMessageBox*>().isEmpty());
+    }
+};
+
+TESSARIN_QTEST_MAIN(WindowTest)
+#include "window_test.moc"

@@ -1,0 +1,205 @@
+// The worker: its pacing turn by turn on a clock the test owns, and its
+// thread against the real window (start, stop, resize, close, bad files).
+#include "app_test_support.h"
+
+#include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSet>
+
+#include <sys/resource.h>
+
+#include <climits>
+#include <optional>
+
+using namespace test_support;
+using Tessarin::FRAME_PERIOD;
+using Tessarin::IDLE_SLEEP;
+using Tessarin::TurnOutcome;
+using Tessarin::WorkerPace;
+
+class WorkerTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<CellsFolder> folder;
+    std::unique_ptr<TestWindow> window;
+    FakeClock clock;
+    WorkerPace pace;
+
+    // Runs one turn and returns how many step(13) calls it made.
+    int turn() {
+        const int32_t before = window->steps;
+        if (window->worker_turn(pace, clock) != TurnOutcome::Continue) return -1;
+        return int((uint32_t(window->steps.load()) - uint32_t(before)) / 13);
+    }
+    QImage label() { return window->surface_copy().copy(Tessarin::Mirvane::LABEL_RECT); }
+    QSet<QRgb> world_colours() {
+        const QImage surface = window->surface_copy();
+        QSet<QRgb> found;
+        for (int y = Tessarin::Mirvane::WORLD_ORIGIN.y(); y < surface.height(); ++y)
+            for (int x = Tessarin::Mirvane::WORLD_ORIGIN.x(); x < surface.width(); ++x) found.insert(surface.pixel(x, y));
+        return found;
+    }
+
+private slots:
+    void init() {
+        folder = std::make_unique<CellsFolder>();
+        window = std::make_unique<TestWindow>();
+        clock = FakeClock();
+        pace = WorkerPace{0, clock.t, true};
+    }
+    void cleanup() {
+        window.reset();
+        folder.reset();
+    }
+
+    void idle_turn_sleeps_resets_the_frame_and_paints_the_label() {
+        pace.frame = 5;
+        QCOMPARE(turn(), 0);
+        QCOMPARE(clock.sleeps, std::vector{std::chrono::milliseconds(IDLE_SLEEP)});
+        QCOMPARE(pace.frame, 1);
+        const QImage shown = label();
+        QCOMPARE(shown.pixel(0, 0), qRgb(0, 0, 0));
+        bool lime = false;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) lime = lime || shown.pixel(x, y) == qRgb(0, 255, 0);
+        QVERIFY(lime);
+    }
+
+    // With a clock that moves 100000 ticks per read,
+    // the first animated turn restarts the deadline from now and steps until
+    // the clock passes it; later turns add one period to the old deadline.
+    void animation_paces_batches_to_the_deadline() {
+        QCOMPARE(turn(), 0);  // idle
+        window->animating = true;
+        clock.per_read = Ticks(100000);
+        const Ticks start = clock.t;
+        QCOMPARE(turn(), 4);  // reads at +1, +2, +3 are before the deadline at +3.33
+        QCOMPARE(pace.deadline, start + FRAME_PERIOD);
+        QCOMPARE(turn(), 3);  // the clock reads +5, +6 and +7 against +6.67
+        QCOMPARE(pace.deadline, start + 2 * FRAME_PERIOD);
+        QCOMPARE(clock.sleeps.size(), size_t(1));
+    }
+
+    // A frame that overran, or a long load, is caught up with one batch per
+    // frame; the deadline is not restarted until animation resumes after idling.
+    void overrun_is_caught_up_one_batch_per_frame() {
+        window->animating = true;
+        const Ticks start = clock.t;
+        QCOMPARE(turn(), 1);  // the first read is past the deadline: still one call
+        QCOMPARE(pace.deadline, start + FRAME_PERIOD);
+        clock.per_read = Ticks(1);
+        clock.t += 3 * FRAME_PERIOD;  // now start + 5 periods
+        for (int i = 0; i < 4; ++i) QCOMPARE(turn(), 1);  // deadlines 2..5 periods are behind
+        QCOMPARE(pace.deadline, start + 5 * FRAME_PERIOD);
+        window->cmdstr.put("<clear>");
+        QCOMPARE(turn(), 0);  // a command turn leaves deadline and frame alone
+        QCOMPARE(pace.deadline, start + 5 * FRAME_PERIOD);
+        window->animating = false;
+        QCOMPARE(turn(), 0);
+        window->animating = true;
+        clock.per_read = FRAME_PERIOD;
+        const Ticks resumed = clock.t;
+        QCOMPARE(turn(), 1);
+        QCOMPARE(pace.deadline, resumed + FRAME_PERIOD);
+    }
+
+    // The label changes only on every eighth frame, counting the idle turn
+    // before the animation as frame 0.
+    void label_is_painted_every_eighth_frame() {
+        QCOMPARE(turn(), 0);
+        window->animating = true;
+        QImage previous = label();
+        QList<int> repainted;
+        for (int animated = 1; animated <= 16; ++animated) {
+            turn();
+            const QImage now = label();
+            if (now != previous) repainted << animated;
+            previous = now;
+        }
+        QCOMPARE(repainted, (QList<int>{8, 16}));
+    }
+
+    void steps_wrap_like_signed_32_bit() {
+        window->steps = INT32_MAX - 13;
+        window->animating = true;
+        QCOMPARE(turn(), 1);
+        QCOMPARE(window->steps.load(), INT32_MAX);
+        QCOMPARE(turn(), 1);
+        QCOMPARE(window->steps.load(), INT32_MIN + 12);
+    }
+
+    // The system shows the thread by its first 15 characters, niced below
+    // the test's own threads.
+    void worker_thread_is_named_and_below_normal() {
+        window->show();
+        auto nice_of_worker = []() -> std::optional<int> {
+            for (const QString& tid : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+                QFile comm("/proc/self/task/" + tid + "/comm");
+                if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != "calculation_wor") continue;
+                QFile stat("/proc/self/task/" + tid + "/stat");
+                if (!stat.open(QIODevice::ReadOnly)) continue;
+                const QByteArray line = stat.readAll();
+                // Fields after the parenthesised name; the nice value is field 19.
+                const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+                return fields.value(19 - 3).toInt();
+            }
+            return std::nullopt;
+        };
+        QTRY_VERIFY(nice_of_worker().has_value());
+        QCOMPARE(*nice_of_worker(), std::min(19, getpriority(PRIO_PROCESS, 0) + 5));
+    }
+
+    void steps_are_a_multiple_of_13_after_start_and_stop() {
+        window->show();
+        QTest::mouseClick(window->button1, Qt::LeftButton);
+        QTRY_VERIFY(window->steps > 0);
+        QTest::qWait(200);
+        QTest::mouseClick(window->button1, Qt::LeftButton);
+        QCOMPARE(window->button1->text(), QString("Start"));
+        QTest::qWait(150);  // the frame being computed ends at its deadline
+        const int32_t stopped = window->steps;
+        QCOMPARE(stopped % 13, 0);
+        QTest::qWait(250);
+        QCOMPARE(window->steps.load(), stopped);
+    }
+
+    void resizing_repeatedly_while_animating_keeps_painting() {
+        window->show();
+        QTest::mouseClick(window->button1, Qt::LeftButton);
+        for (int i = 0; i < 60; ++i) {
+            window->resize(300 + (i * 97) % 1000, 200 + (i * 61) % 900);
+            QTest::qWait(3);
+        }
+        window->resize(900, 700);
+        QTRY_COMPARE(window->surface_copy().size(), QSize(900, 700));
+        // The counter is repainted every eighth frame; a settled soup may not be.
+        const QImage first = label();
+        QTRY_VERIFY(label() != first);
+    }
+
+    void closing_while_animating_ends_cleanly() {
+        window->show();
+        QTest::mouseClick(window->button1, Qt::LeftButton);
+        QTRY_VERIFY(window->steps > 0);
+        QVERIFY(window->close());
+        QVERIFY(!window->animating);
+        window.reset();  // joins the worker; a hang here is a failure by timeout
+    }
+
+    // With the thread running only the worker touches the grids: the test
+    // watches the world through the frames it paints.
+    void worker_survives_a_missing_file() {
+        window->show();
+        window->cmdstr.put("<clear>");
+        QTRY_VERIFY(world_colours() == QSet<QRgb>{DEAD});
+        window->cmdstr.put(folder->path("cells/deleted.cells"));
+        QTRY_VERIFY(window->findChild<QMessageBox*>("loadFailure"));
+        QVERIFY(world_colours() == QSet<QRgb>{DEAD});
+        window->cmdstr.put("<random>");
+        QTRY_VERIFY(world_colours() == (QSet<QRgb>{DEAD, ALIVE}));
+    }
+};
+
+TESSARIN_QTEST_MAIN(WorkerTest)
+#include "worker_test.moc"
