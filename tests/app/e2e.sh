@@ -3,8 +3,7 @@
 # folder holding a "cells" directory, clicked with xdotool, photographed with
 # ImageMagick, and the pictures checked.
 #   e2e.sh PROGRAM SHOTS_DIR
-# Exits 0 when every check passed, 77 when all passed but the loaded pattern
-# could not be checked because the tree listed no pattern file.
+# Exits 0 when every check passed, non-zero at the first that failed.
 set -euo pipefail
 
 program=$(realpath "$1")
@@ -147,9 +146,6 @@ check_world_colours pattern
 alive=$(convert "$shots/pattern-world.png" txt:- | grep -F "$ALIVE" | cut -d: -f1 | tr '\n' ' ')
 if [ "$alive" = "100,100 101,100 102,100 " ]; then
   note "pattern file then Set: the row of three at row 100"
-elif [ "$(echo "$alive" | wc -w)" -gt 1000 ]; then
-  note "SKIPPED: the last tree entry was <random>; this build lists no pattern files"
-  exit 77
 else
   fail "pattern file then Set shows live cells at: ${alive:0:200}"
 fi

@@ -155,7 +155,6 @@ private slots:
     void file_command_loads_the_file() {
         window->press_set(window->add_file_leaf("row.cells", folder->path("cells/row.cells")));
         turn();
-        if (population() == 0) QSKIP("the pattern readers on this build load no cells yet");
         QCOMPARE(population(), 3);
         for (int col : {100, 101, 102}) QVERIFY(data1->get(100, col));
         QVERIFY(window->findChildren<QMessageBox*>().isEmpty());
