@@ -28,6 +28,13 @@ for dir in "${seeds[@]}"; do
   [ -d "$dir" ] && existing+=("$dir")
 done
 
-ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+# The fuzzer's progress lines go to a log; on a failure its end is shown.
+log=build-fuzz/fuzz.log
+if ! ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   build-fuzz/fuzz/pattern_fuzzer -max_total_time="$seconds" -max_len=16384 -timeout=20 \
-  -print_final_stats=1 -artifact_prefix="$crashes/" "$work" "${existing[@]}"
+  -print_final_stats=1 -artifact_prefix="$crashes/" "$work" "${existing[@]}" >"$log" 2>&1; then
+  tail -n 80 "$log"
+  echo "The fuzzer failed; the input is under $crashes/" >&2
+  exit 1
+fi
+grep -E '^(Done|stat::number_of_executed_units|stat::peak_rss_mb)' "$log" || tail -n 5 "$log"

@@ -2,7 +2,7 @@
 # Race checks: the window and worker tests built with clang's ThreadSanitizer
 # and its OpenMP runtime (libomp). Qt and libomp are not instrumented, so
 # reports whose frames lie only inside them are dropped; races in our own
-# code, the worker against the window and the strip threads, still show.
+# code, the worker against the window and the step's own team, still show.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(( $(nproc) < 8 ? $(nproc) : 8 ))
@@ -10,7 +10,7 @@ jobs=$(( $(nproc) < 8 ? $(nproc) : 8 ))
 echo "== ThreadSanitizer build (clang, libomp)"
 CC=clang CXX=clang++ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTESSARIN_TSAN=ON -DTESSARIN_BUILD_BENCH=OFF >/dev/null
-ninja -C build-tsan -j "$jobs" window_tests worker_tests
+ninja -C build-tsan -j "$jobs" window_tests worker_tests core_tests
 
 TSAN_OPTIONS="ignore_noninstrumented_modules=1 halt_on_error=1 second_deadlock_stack=1" \
-  ctest --test-dir build-tsan -R '^app_(window|worker)$' --output-on-failure
+  ctest --test-dir build-tsan -R '^app_(window|worker)$|StepKernels' --output-on-failure -j "$jobs"

@@ -17,11 +17,8 @@ ninja -C build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan -L unit --output-on-failure -j "$jobs"
 
-for extra in scripts/test-tsan.sh scripts/test-fuzz.sh; do
-  if [ -x "$extra" ]; then
-    "$extra"
-  fi
-done
+scripts/test-tsan.sh
+scripts/test-fuzz.sh
 
 echo "== Release build, full suite"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null

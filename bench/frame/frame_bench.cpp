@@ -71,6 +71,16 @@ void BM_WindowRepaint(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowRepaint)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// step(13) alone with the default team: what the animating program is held
+// against, measured in the same run.
+void BM_Step13Alone(benchmark::State& state) {
+    std::srand(1);
+    data1->set_random();
+    for (auto _ : state) step(13);
+    state.counters["gen/s"] = benchmark::Counter(13.0 * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Step13Alone)->UseRealTime();
+
 // The program itself animating: generations per second the worker reaches
 // with its painting, pacing and repaints, to hold against step(13) alone.
 class MeasuredWindow : public Tessarin::Mirvane {
