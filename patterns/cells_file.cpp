@@ -72,6 +72,13 @@ void CellsFile::OpenFile(const QString& fname) {
         throw_file_error(fname, file);
 }
 
+void CellsFile::OpenFile(const QString& fname, const std::atomic<bool>& abandon) {
+    // Not yet checked between pieces: the flag is only honoured before opening.
+    if (abandon.load())
+        throw LoadAbandoned();
+    OpenFile(fname);
+}
+
 void CellsFile::ReadDevice(QIODevice& device, const QString& fname) {
     data1->set_clear();
     const qsizetype slash = fname.lastIndexOf(u'/');

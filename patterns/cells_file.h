@@ -6,7 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 class QFileInfo;
@@ -23,12 +25,22 @@ struct PatternNode {
     std::vector<PatternNode> children;
 };
 
+// Thrown by OpenFile when its stop flag was raised while the file was being
+// read; the grid then holds part of the pattern and must not be shown.
+class LoadAbandoned : public std::runtime_error {
+public:
+    LoadAbandoned() : std::runtime_error("pattern load abandoned") {}
+};
+
 class CellsFile {
 public:
     // Clears the current grid and reads the file into it. Throws
     // std::runtime_error naming the file and the reason when it cannot be
     // opened or read; the grid is untouched if it never opened.
     static void OpenFile(const QString& fname);
+    // The same, abandoning the load with LoadAbandoned soon after `abandon`
+    // becomes true (it is checked between pieces of the file).
+    static void OpenFile(const QString& fname, const std::atomic<bool>& abandon);
 
     // Appends the catalogue of "cells" under the working directory.
     static void RegisterFiles(std::vector<PatternNode>& colec);
