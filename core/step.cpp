@@ -5,6 +5,7 @@
 #include "step_bands.h"
 #include "step_control.h"
 #include "step_rows.h"
+#include "step_skip.h"
 
 #include <emmintrin.h>
 #include <omp.h>
@@ -119,9 +120,18 @@ StepKernel widest_kernel() {
 StepKernel active_kind = widest_kernel();
 step_rows::RowKernel active_kernel = kernel_of(active_kind);
 
+bool skipping = true;
+
 }  // namespace
 
 void set_step_threads(int threads) { thread_cap = threads; }
+
+void set_step_skipping(bool on) {
+    skipping = on;
+    step_skip::forget();
+}
+
+bool step_skipping() { return skipping; }
 
 bool set_step_kernel(StepKernel kind) {
     if (!processor_has(kind)) return false;
@@ -160,7 +170,10 @@ void step_strip(int s) {
 
 void step(int n) {
     if (n <= 0) return;
-    step_bands::advance(*data1, *data2, n, team_size(), active_kernel);
-    // The banded step leaves the newest generation where n exchanges put it.
+    if (skipping)
+        step_skip::advance(*data1, *data2, n, team_size(), active_kernel);
+    else
+        step_bands::advance(*data1, *data2, n, team_size(), active_kernel);
+    // Both leave the newest generation where n exchanges put it.
     if (n & 1) std::swap(data1, data2);
 }

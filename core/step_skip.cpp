@@ -1,0 +1,150 @@
+// Skipping settled tiles, between two kinds of generation: a banded block on
+// the whole team while much of the world is active, and tile by tile on the
+// calling thread once little is.
+#include "step_skip.h"
+
+#include "life.h"
+#include "step_bands.h"
+#include "step_tiles.h"
+
+#include <cstring>
+#include <utility>
+
+namespace step_skip {
+namespace {
+
+using step_tiles::TileMap;
+
+// Above this many active tiles (of 256) a banded block on the team beats
+// going tile by tile on one thread.
+constexpr int kBandedAbove = 24;
+// Below this many, a banded block also keeps the copies that going tile by
+// tile needs; above it the tiles are far from taking over.
+constexpr int kCopiesBelow = 96;
+constexpr int kMaxTrackedBlock = step_bands::kMaxBlock - 1;  // odd, see below
+
+alignas(64) life_data2 copies[2];
+
+// What the last call left. `*copy[k]` holds what `*grid[k]` held when it
+// ended (grid[0] was the current one), except that grid[1] may be stale
+// after a banded block: it then still holds an older generation and only
+// its copy holds the one before the current.
+struct Memory {
+    life_data2* grid[2] = {nullptr, nullptr};
+    life_data2* copy[2] = {&copies[0], &copies[1]};
+    bool other_stale = false;
+    bool copies_kept = false;  // false: the copies hold nothing of use
+    bool known = false;        // false: nothing below may be trusted
+    TileMap active{};      // tiles the next generation must compute
+    int last_active = step_tiles::kTiles;
+};
+
+Memory memory;
+TileMap reach_by_thread[step_bands::kMaxTeam];
+
+bool same(const life_data2& a, const life_data2& b) { return std::memcmp(a.data, b.data, sizeof a.data) == 0; }
+
+// The generations in flight: the current grid and the other one, each with
+// its copy, and the tiles the next generation must compute.
+struct Pair {
+    life_data2* cur;
+    life_data2* other;
+    life_data2* cur_copy;
+    life_data2* other_copy;
+    bool other_stale;
+    void exchange() {
+        std::swap(cur, other);
+        std::swap(cur_copy, other_copy);
+    }
+};
+
+// True when both grids are as the last call left them, so its tile map
+// still describes them.
+bool unchanged_since_last_call(const Pair& p) {
+    if (memory.grid[0] != p.cur || memory.grid[1] != p.other) return false;
+    return same(*p.cur, *p.cur_copy) && (p.other_stale || same(*p.other, *p.other_copy));
+}
+
+// One generation, tile by tile: `active` in, the next generation's out.
+void advance_tiles(Pair& p, TileMap& active) {
+    if (p.other_stale) {
+        std::memcpy(p.other->data, p.other_copy->data, sizeof p.other->data);
+        p.other_stale = false;
+    }
+    TileMap next{};
+    next.clear();
+    for (int r = 0; r < step_tiles::kTileRows; ++r)
+        for (unsigned strips = active.rows[r]; strips != 0; strips &= strips - 1)
+            step_tiles::advance_tile(*p.cur, *p.other, *p.other_copy, r, __builtin_ctz(strips), next);
+    active = next;
+    p.exchange();
+}
+
+// A banded block of `gens` generations on the team; `keep_copies` when the
+// tiles may take over after it.
+void advance_banded(Pair& p, TileMap& active, int gens, int team, step_rows::RowKernel kernel, bool keep_copies) {
+    const step_bands::Tracking tracking{keep_copies ? p.other_copy : nullptr, keep_copies ? p.cur_copy : nullptr,
+                                        reach_by_thread};
+    step_bands::advance_tracked(*p.cur, *p.other, gens, team, kernel, tracking);
+    active.clear();
+    for (int slot = 0; slot < team; ++slot) active.merge(reach_by_thread[slot]);
+    p.exchange();
+    // The grid that was current still holds the block's first generation.
+    p.other_stale = true;
+}
+
+}  // namespace
+
+void advance(life_data2& cur, life_data2& other, int n, int team, step_rows::RowKernel kernel) {
+    Pair p{&cur, &other, memory.copy[0], memory.copy[1], memory.other_stale};
+    TileMap active = memory.active;
+    bool copies_kept = memory.copies_kept;
+    // Generations still to be computed whole, whatever the map says: after
+    // an unseen write, the first two (the second one's comparison with the
+    // first would be against whatever the other grid held).
+    int untrusted = 0;
+    const auto distrust = [&] {
+        active.fill();
+        untrusted = 2;
+    };
+    if (!memory.known) distrust();
+    // Whether this call has checked the grids or rewritten them; a banded
+    // block reads only the current grid, so it needs no check.
+    bool checked = false;
+    for (int left = n; left > 0;) {
+        const bool banded = active.count() > kBandedAbove || !copies_kept || untrusted > 0;
+        if (banded && left >= 3) {
+            // An odd block keeps the grids' parity that n generations give.
+            int gens = left < kMaxTrackedBlock ? left : kMaxTrackedBlock;
+            if (gens % 2 == 0) --gens;
+            copies_kept = active.count() < kCopiesBelow;
+            advance_banded(p, active, gens, team, kernel, copies_kept);
+            checked = true;
+            untrusted = 0;
+            left -= gens;
+            continue;
+        }
+        if (untrusted == 0 && (!copies_kept || (!checked && !unchanged_since_last_call(p)))) distrust();
+        checked = true;
+        if (untrusted > 0) p.other_stale = false;  // every tile is rewritten before it is read
+        advance_tiles(p, active);
+        if (untrusted > 0 && --untrusted > 0) active.fill();
+        if (untrusted == 0) copies_kept = true;
+        --left;
+    }
+    memory.grid[0] = p.cur;
+    memory.grid[1] = p.other;
+    memory.copy[0] = p.cur_copy;
+    memory.copy[1] = p.other_copy;
+    memory.other_stale = p.other_stale;
+    memory.copies_kept = copies_kept;
+    memory.known = untrusted == 0;
+    memory.active = active;
+    memory.last_active = active.count();
+}
+
+void forget() { memory.known = false; }
+
+int last_active_tiles() { return memory.last_active; }
+
+}  // namespace step_skip
