@@ -5,8 +5,11 @@
 
 #include "life.h"
 #include "step_bands.h"
+#include "step_team.h"
 #include "step_tiles.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <utility>
 
@@ -42,7 +45,6 @@ struct Memory {
 Memory memory;
 TileMap reach_by_thread[step_bands::kMaxTeam];
 
-bool same(const life_data2& a, const life_data2& b) { return std::memcmp(a.data, b.data, sizeof a.data) == 0; }
 
 // The generations in flight: the current grid and the other one, each with
 // its copy, and the tiles the next generation must compute.
@@ -58,25 +60,75 @@ struct Pair {
     }
 };
 
+// The check of the grids against their copies, shared out in pieces: it
+// reads half a megabyte, which one core takes several microseconds for.
+constexpr int kCheckPieces = 64;
+constexpr int kPieceWords = life_data2::INDEX_SUP / kCheckPieces;
+
+struct Check {
+    const Pair* pair;
+    std::atomic<bool> differs{false};
+};
+
+bool piece_differs(const life_data2& a, const life_data2& b, int piece) {
+    const int at = piece * kPieceWords;
+    return std::memcmp(a.data + at, b.data + at, kPieceWords * sizeof a.data[0]) != 0;
+}
+
+void check_piece(const void* context, int piece, int) {
+    auto& check = *static_cast<Check*>(const_cast<void*>(context));
+    const Pair& p = *check.pair;
+    if (piece_differs(*p.cur, *p.cur_copy, piece) || (!p.other_stale && piece_differs(*p.other, *p.other_copy, piece)))
+        check.differs.store(true, std::memory_order_relaxed);
+}
+
 // True when both grids are as the last call left them, so its tile map
 // still describes them.
-bool unchanged_since_last_call(const Pair& p) {
+bool unchanged_since_last_call(const Pair& p, int team) {
     if (memory.grid[0] != p.cur || memory.grid[1] != p.other) return false;
-    return same(*p.cur, *p.cur_copy) && (p.other_stale || same(*p.other, *p.other_copy));
+    Check check{&p};
+    step_team::run(team, kCheckPieces, check_piece, &check);
+    return !check.differs.load(std::memory_order_relaxed);
+}
+
+// The tiles of one generation, shared out a few at a time.
+constexpr int kTilesPerUnit = 4;
+// Fewer active tiles than this are not worth waking the team for.
+constexpr int kTeamTilesFrom = 8;
+
+struct TileJob {
+    const Pair* pair;
+    int count;
+    uint16_t tiles[step_tiles::kTiles];  // tile row * 8 + strip
+};
+
+void run_tiles(const void* context, int unit, int slot) {
+    const TileJob& job = *static_cast<const TileJob*>(context);
+    const Pair& p = *job.pair;
+    const int end = std::min(job.count, (unit + 1) * kTilesPerUnit);
+    for (int i = unit * kTilesPerUnit; i < end; ++i)
+        step_tiles::advance_tile(*p.cur, *p.other, *p.other_copy, job.tiles[i] >> 3, job.tiles[i] & 7,
+                                 reach_by_thread[slot]);
 }
 
 // One generation, tile by tile: `active` in, the next generation's out.
-void advance_tiles(Pair& p, TileMap& active) {
+void advance_tiles(Pair& p, TileMap& active, int team) {
     if (p.other_stale) {
         std::memcpy(p.other->data, p.other_copy->data, sizeof p.other->data);
         p.other_stale = false;
     }
-    TileMap next{};
-    next.clear();
+    static TileJob job;
+    job.pair = &p;
+    job.count = 0;
     for (int r = 0; r < step_tiles::kTileRows; ++r)
         for (unsigned strips = active.rows[r]; strips != 0; strips &= strips - 1)
-            step_tiles::advance_tile(*p.cur, *p.other, *p.other_copy, r, __builtin_ctz(strips), next);
-    active = next;
+            job.tiles[job.count++] = static_cast<uint16_t>(r * 8 + __builtin_ctz(strips));
+    const int units = (job.count + kTilesPerUnit - 1) / kTilesPerUnit;
+    const int threads = job.count < kTeamTilesFrom ? 1 : std::min(team, units);
+    for (int slot = 0; slot < threads; ++slot) reach_by_thread[slot].clear();
+    step_team::run(threads, units, run_tiles, &job);
+    active.clear();
+    for (int slot = 0; slot < threads; ++slot) active.merge(reach_by_thread[slot]);
     p.exchange();
 }
 
@@ -124,10 +176,10 @@ void advance(life_data2& cur, life_data2& other, int n, int team, step_rows::Row
             left -= gens;
             continue;
         }
-        if (untrusted == 0 && (!copies_kept || (!checked && !unchanged_since_last_call(p)))) distrust();
+        if (untrusted == 0 && (!copies_kept || (!checked && !unchanged_since_last_call(p, team)))) distrust();
         checked = true;
         if (untrusted > 0) p.other_stale = false;  // every tile is rewritten before it is read
-        advance_tiles(p, active);
+        advance_tiles(p, active, team);
         if (untrusted > 0 && --untrusted > 0) active.fill();
         if (untrusted == 0) copies_kept = true;
         --left;

@@ -1,4 +1,4 @@
-// A small team of helper threads that claim units of work from a ticket.
+// A small team of helper threads that claim numbered units of work.
 #include "step_team.h"
 
 #include <emmintrin.h>
@@ -20,7 +20,7 @@ constexpr auto kSpinTime = std::chrono::microseconds(100);
 
 // A call's work. Two of them alternate, so that a helper still looking at
 // the previous call never reads the fields being written for the next one;
-// the ticket's epoch tells it whether its claim is still current.
+// the claims' epochs tell it whether a unit is still to be done.
 struct Job {
     std::atomic<UnitFn> unit{nullptr};
     std::atomic<const void*> context{nullptr};
@@ -29,26 +29,35 @@ struct Job {
 };
 
 Job jobs[2];
-// High 32 bits: the call's epoch; low 32 bits: the next unit to claim.
-std::atomic<uint64_t> ticket{0};
+constexpr int kMaxUnits = 256;
+// The epoch of the call that last claimed each unit.
+std::atomic<uint32_t> claimed[kMaxUnits];
 std::atomic<uint32_t> epoch{0};  // what sleeping helpers wait on
 std::atomic<int> sleepers{0};
 std::atomic<int> done{0};
 int started = 0;  // helpers running; touched by the caller only
 
-// Claims and runs units of call `e` until none is left or the call is over.
+// Claims and runs units of call `e` until none is left. Each thread starts
+// on the units at its own share of the range, which it also had the call
+// before, so their rows are still in its cache; then it takes whatever
+// another thread has not reached.
 void work(uint32_t e, int slot) {
     const Job& job = jobs[e & 1];
     const UnitFn unit = job.unit.load(std::memory_order_relaxed);
     const void* context = job.context.load(std::memory_order_relaxed);
     const int units = job.units.load(std::memory_order_relaxed);
-    uint64_t t = ticket.load(std::memory_order_acquire);
-    for (;;) {
-        if (t >> 32 != e || static_cast<int>(t & 0xFFFFFFFFu) >= units) return;
-        if (!ticket.compare_exchange_weak(t, t + 1, std::memory_order_acq_rel)) continue;
-        unit(context, static_cast<int>(t & 0xFFFFFFFFu), slot);
+    const int threads = job.helpers.load(std::memory_order_relaxed) + 1;
+    const int home = slot < threads ? slot * units / threads : 0;
+    for (int i = 0; i < units; ++i) {
+        const int u = (home + i) % units;
+        // Only a claim from an earlier call may be replaced, so that a
+        // thread still in an older call never takes a unit of this one.
+        uint32_t seen = claimed[u].load(std::memory_order_relaxed);
+        if (static_cast<int32_t>(seen - e) >= 0) continue;
+        if (!claimed[u].compare_exchange_strong(seen, e, std::memory_order_acq_rel)) continue;
+        unit(context, u, slot);
         done.fetch_add(1, std::memory_order_release);
-        t = ticket.load(std::memory_order_acquire);
+        if (epoch.load(std::memory_order_relaxed) != e) return;  // the call is over
     }
 }
 
@@ -98,6 +107,7 @@ void wait_until_done(int units) {
 }  // namespace
 
 void run(int threads, int units, UnitFn unit, const void* context) {
+    if (units > kMaxUnits) units = kMaxUnits;
     const int helpers = threads > 1 ? std::min(threads - 1, start_helpers(threads - 1)) : 0;
     const uint32_t e = epoch.load(std::memory_order_relaxed) + 1;
     Job& job = jobs[e & 1];
@@ -106,7 +116,6 @@ void run(int threads, int units, UnitFn unit, const void* context) {
     job.units.store(units, std::memory_order_relaxed);
     job.helpers.store(helpers, std::memory_order_relaxed);
     done.store(0, std::memory_order_relaxed);
-    ticket.store(uint64_t{e} << 32, std::memory_order_release);
     epoch.store(e);
     if (helpers > 0 && sleepers.load() > 0) epoch.notify_all();
     work(e, 0);
