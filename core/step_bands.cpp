@@ -21,10 +21,9 @@ constexpr int kSliceSpare = 2 * kMaxBlock + 1;  // halos and rounding
 constexpr int kPoolQwords = kBuffersPerThread * (kMaxTeam * buffer_qwords(kSliceSpare) + kRows * kRowQwords);
 alignas(64) uint64_t pool[kPoolQwords];
 
-// Units of work per thread in each block. Threads claim units as they come,
-// so a late thread's band goes to the first one that is free; splitting
-// bands further only adds halo rows (measured slower, loaded or not).
-constexpr int kUnitsPerThread = 1;
+// A thread that steals rows takes at least this many: fewer would cost
+// more in halo rows than they save.
+constexpr int kMinPieceRows = 16;
 
 // Scratch rows 0..count-1 from grid rows top.., wrapping around the torus.
 // Strip by strip, so that the grid side is one run of consecutive words
@@ -114,17 +113,16 @@ void advance_unit_tracked(const life_data2& src, life_data2& dst, int top, int h
 
 struct Plan {
     int blocks;
-    int units;
-    int buffer_qwords;  // per scratch buffer; two per thread
+    int buffer_qwords;  // per scratch buffer
 };
 
 Plan make_plan(int n, int team) {
     int blocks = n / kMaxBlock + (n % kMaxBlock != 0);  // n may be INT_MAX
     // Blocks alternate grids: their count must have n's parity.
     if ((blocks ^ n) & 1) ++blocks;
-    const int units = team * kUnitsPerThread;
-    const int tallest = (kRows + units - 1) / units;
-    return {blocks, units, buffer_qwords(tallest + 2 * kMaxBlock)};
+    // No piece is taller than one thread's share of the rows.
+    const int tallest = (kRows + team - 1) / team;
+    return {blocks, buffer_qwords(tallest + 2 * kMaxBlock)};
 }
 
 struct Block {
@@ -136,10 +134,8 @@ struct Block {
     const Tracking* tracking;  // null for a plain block
 };
 
-void run_unit(const void* context, int unit, int slot) {
+void run_rows(const void* context, int top, int bottom, int slot) {
     const Block& b = *static_cast<const Block*>(context);
-    const int top = unit * kRows / b.plan->units;
-    const int bottom = (unit + 1) * kRows / b.plan->units;
     const int stride = b.plan->buffer_qwords;
     uint64_t* slice = pool + kBuffersPerThread * slot * stride + kLead;
     const Scratch buf{slice, slice + stride, slice + 2 * stride};
@@ -160,7 +156,7 @@ void advance(life_data2& from, life_data2& to, int n, int team, RowKernel kernel
                           kernel, nullptr};
         // Returning from run is the block's one meeting: the next block
         // overwrites the grid this one read.
-        step_team::run(team, plan.units, run_unit, &block);
+        step_team::run(team, kRows, kMinPieceRows, run_rows, &block);
     }
 }
 
@@ -169,7 +165,7 @@ void advance_tracked(const life_data2& from, life_data2& to, int gens, int team,
     const Plan plan = make_plan(gens, team);
     for (int slot = 0; slot < team; ++slot) tracking.reach[slot].clear();
     const Block block{&from, &to, gens, &plan, kernel, &tracking};
-    step_team::run(team, plan.units, run_unit, &block);
+    step_team::run(team, kRows, kMinPieceRows, run_rows, &block);
 }
 
 }  // namespace step_bands

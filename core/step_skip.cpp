@@ -60,39 +60,16 @@ struct Pair {
     }
 };
 
-// The check of the grids against their copies, shared out in pieces: it
-// reads half a megabyte, which one core takes several microseconds for.
-constexpr int kCheckPieces = 64;
-constexpr int kPieceWords = life_data2::INDEX_SUP / kCheckPieces;
-
-struct Check {
-    const Pair* pair;
-    std::atomic<bool> differs{false};
-};
-
-bool piece_differs(const life_data2& a, const life_data2& b, int piece) {
-    const int at = piece * kPieceWords;
-    return std::memcmp(a.data + at, b.data + at, kPieceWords * sizeof a.data[0]) != 0;
-}
-
-void check_piece(const void* context, int piece, int) {
-    auto& check = *static_cast<Check*>(const_cast<void*>(context));
-    const Pair& p = *check.pair;
-    if (piece_differs(*p.cur, *p.cur_copy, piece) || (!p.other_stale && piece_differs(*p.other, *p.other_copy, piece)))
-        check.differs.store(true, std::memory_order_relaxed);
-}
+bool same(const life_data2& a, const life_data2& b) { return std::memcmp(a.data, b.data, sizeof a.data) == 0; }
 
 // True when both grids are as the last call left them, so its tile map
-// still describes them.
-bool unchanged_since_last_call(const Pair& p, int team) {
+// still describes them. One thread reads the half megabyte faster than a
+// team can be woken for it.
+bool unchanged_since_last_call(const Pair& p) {
     if (memory.grid[0] != p.cur || memory.grid[1] != p.other) return false;
-    Check check{&p};
-    step_team::run(team, kCheckPieces, check_piece, &check);
-    return !check.differs.load(std::memory_order_relaxed);
+    return same(*p.cur, *p.cur_copy) && (p.other_stale || same(*p.other, *p.other_copy));
 }
 
-// The tiles of one generation, shared out a few at a time.
-constexpr int kTilesPerUnit = 4;
 // Fewer active tiles than this are not worth waking the team for.
 constexpr int kTeamTilesFrom = 8;
 
@@ -102,11 +79,10 @@ struct TileJob {
     uint16_t tiles[step_tiles::kTiles];  // tile row * 8 + strip
 };
 
-void run_tiles(const void* context, int unit, int slot) {
+void run_tiles(const void* context, int begin, int end, int slot) {
     const TileJob& job = *static_cast<const TileJob*>(context);
     const Pair& p = *job.pair;
-    const int end = std::min(job.count, (unit + 1) * kTilesPerUnit);
-    for (int i = unit * kTilesPerUnit; i < end; ++i)
+    for (int i = begin; i < end; ++i)
         step_tiles::advance_tile(*p.cur, *p.other, *p.other_copy, job.tiles[i] >> 3, job.tiles[i] & 7,
                                  reach_by_thread[slot]);
 }
@@ -123,10 +99,14 @@ void advance_tiles(Pair& p, TileMap& active, int team) {
     for (int r = 0; r < step_tiles::kTileRows; ++r)
         for (unsigned strips = active.rows[r]; strips != 0; strips &= strips - 1)
             job.tiles[job.count++] = static_cast<uint16_t>(r * 8 + __builtin_ctz(strips));
-    const int units = (job.count + kTilesPerUnit - 1) / kTilesPerUnit;
-    const int threads = job.count < kTeamTilesFrom ? 1 : std::min(team, units);
+    if (job.count == 0) {
+        active.clear();
+        p.exchange();
+        return;
+    }
+    const int threads = job.count < kTeamTilesFrom ? 1 : std::min(team, job.count / 2);
     for (int slot = 0; slot < threads; ++slot) reach_by_thread[slot].clear();
-    step_team::run(threads, units, run_tiles, &job);
+    step_team::run(threads, job.count, 1, run_tiles, &job);
     active.clear();
     for (int slot = 0; slot < threads; ++slot) active.merge(reach_by_thread[slot]);
     p.exchange();
@@ -176,7 +156,7 @@ void advance(life_data2& cur, life_data2& other, int n, int team, step_rows::Row
             left -= gens;
             continue;
         }
-        if (untrusted == 0 && (!copies_kept || (!checked && !unchanged_since_last_call(p, team)))) distrust();
+        if (untrusted == 0 && (!copies_kept || (!checked && !unchanged_since_last_call(p)))) distrust();
         checked = true;
         if (untrusted > 0) p.other_stale = false;  // every tile is rewritten before it is read
         advance_tiles(p, active, team);
