@@ -33,9 +33,15 @@ Job jobs[2];
 // that must see the current epoch, so a thread still in an older call
 // never takes items of this one.
 std::atomic<uint64_t> shares[kMaxThreads];
-std::atomic<uint32_t> epoch{0};  // what sleeping helpers wait on
-std::atomic<int> sleepers{0};
+uint32_t epoch = 0;  // the last call's number; the caller's alone
 std::atomic<int> done{0};
+
+// Where each helper waits for the number of a call it is to join.
+struct alignas(64) Seat {
+    std::atomic<uint32_t> call{0};
+    std::atomic<bool> asleep{false};
+};
+Seat seats[kMaxThreads];
 int started = 0;  // helpers running; touched by the caller only
 
 constexpr uint64_t pack(uint32_t e, int begin, int end) {
@@ -45,21 +51,29 @@ constexpr uint32_t epoch_of(uint64_t s) { return uint32_t(s >> 32); }
 constexpr int begin_of(uint64_t s) { return int(s >> 16 & 0xFFFF); }
 constexpr int end_of(uint64_t s) { return int(s & 0xFFFF); }
 
-// Claims from share `k` of call `e`: all of it for its owner, else the
-// upper half (all when that would leave a piece under min_piece). False
-// when the share is empty or belongs to another call.
-bool claim(int k, uint32_t e, bool owner, int min_piece, int& begin, int& end) {
+// How a thread takes items from a share.
+enum class Take {
+    front,  // the owner's first claim: all but a tail that others may take
+    all,    // whatever is left
+    back,   // another thread's: the upper half of what is left
+};
+
+// Claims from share `k` of call `e`; false when it is empty or belongs to
+// another call. No claim leaves or takes a piece under min_piece.
+bool claim(int k, uint32_t e, Take take, int min_piece, int& begin, int& end) {
     uint64_t seen = shares[k].load(std::memory_order_acquire);
     for (;;) {
         if (epoch_of(seen) != e) return false;
         const int first = begin_of(seen), last = end_of(seen);
         if (first >= last) return false;
-        const bool all = owner || last - first < 2 * min_piece;
-        const int mid = all ? first : first + (last - first) / 2;
-        const uint64_t rest = all ? pack(e, last, last) : pack(e, first, mid);
+        int split = first;  // [first, split) stays, [split, last) is taken
+        if (take == Take::back && last - first >= 2 * min_piece) split = first + (last - first) / 2;
+        int keep_from = last;  // the owner's front leaves [keep_from, last)
+        if (take == Take::front && last - first >= 4 * min_piece) keep_from = last - (last - first) / 4;
+        const uint64_t rest = take == Take::front ? pack(e, keep_from, last) : pack(e, first, split);
         if (shares[k].compare_exchange_weak(seen, rest, std::memory_order_acq_rel)) {
-            begin = mid;
-            end = last;
+            begin = take == Take::front ? first : split;
+            end = take == Take::front ? keep_from : last;
             return true;
         }
     }
@@ -86,35 +100,39 @@ void work(uint32_t e, int slot) {
     const int threads = job.threads.load(std::memory_order_relaxed);
     const int min_piece = job.min_piece.load(std::memory_order_relaxed);
     int begin = 0, end = 0;
-    for (bool own = slot < threads;;) {
-        const int k = own ? slot : fullest_share(e, threads);
-        if (k < 0) return;
-        if (claim(k, e, own, min_piece, begin, end)) {
-            piece(context, begin, end, slot);
-            done.fetch_add(end - begin, std::memory_order_release);
-        }
-        own = false;
+    const auto run_claim = [&](int k, Take take) {
+        if (!claim(k, e, take, min_piece, begin, end)) return false;
+        piece(context, begin, end, slot);
+        done.fetch_add(end - begin, std::memory_order_release);
+        return true;
+    };
+    if (slot < threads) {
+        run_claim(slot, Take::front);
+        run_claim(slot, Take::all);
     }
+    for (int k = fullest_share(e, threads); k >= 0; k = fullest_share(e, threads)) run_claim(k, Take::back);
 }
 
-uint32_t wait_for_call(uint32_t seen) {
+uint32_t wait_for_call(Seat& seat, uint32_t seen) {
     const auto until = Clock::now() + kSpinTime;
     for (int i = 0;; ++i) {
-        const uint32_t e = epoch.load(std::memory_order_acquire);
+        const uint32_t e = seat.call.load(std::memory_order_acquire);
         if (e != seen) return e;
         if ((i & 63) == 63 && Clock::now() > until) break;
         _mm_pause();
     }
-    sleepers.fetch_add(1);
-    epoch.wait(seen);
-    sleepers.fetch_sub(1);
-    return epoch.load(std::memory_order_acquire);
+    // The caller reads `asleep` after writing `call`; one of the two sees
+    // the other's write, so no call is missed.
+    seat.asleep.store(true);
+    seat.call.wait(seen);
+    seat.asleep.store(false);
+    return seat.call.load(std::memory_order_acquire);
 }
 
-void helper_loop(int slot, uint32_t seen) {
-    for (;;) {
-        seen = wait_for_call(seen);
-        if (slot < jobs[seen & 1].threads.load(std::memory_order_relaxed)) work(seen, slot);
+void helper_loop(int slot) {
+    for (uint32_t seen = 0;;) {
+        seen = wait_for_call(seats[slot], seen);
+        work(seen, slot);
     }
 }
 
@@ -122,7 +140,7 @@ void helper_loop(int slot, uint32_t seen) {
 // by the first caller that needs them and inherit its scheduling priority.
 int start_helpers(int count) {
     try {
-        for (; started < count; ++started) std::thread(helper_loop, started + 1, epoch.load()).detach();
+        for (; started < count; ++started) std::thread(helper_loop, started + 1).detach();
     } catch (const std::system_error&) {
         // No more threads to be had: the ones there are do the work.
     }
@@ -143,21 +161,27 @@ void wait_until_done(int units) {
 }  // namespace
 
 void run(int threads, int items, int min_piece, PieceFn piece, const void* context) {
-    const int helpers = threads > 1 ? std::min(threads - 1, start_helpers(threads - 1)) : 0;
-    // Shares follow the threads asked for: those of helpers that could not
-    // be started are taken by the others, and no piece outgrows a share.
-    const int team = threads;
-    const uint32_t e = epoch.load(std::memory_order_relaxed) + 1;
+    if (threads <= 1) {
+        if (items > 0) piece(context, 0, items, 0);
+        return;
+    }
+    const int helpers = std::min(threads - 1, start_helpers(threads - 1));
+    const uint32_t e = ++epoch;
     Job& job = jobs[e & 1];
     job.piece.store(piece, std::memory_order_relaxed);
     job.context.store(context, std::memory_order_relaxed);
-    job.threads.store(team, std::memory_order_relaxed);
+    // Shares follow the threads asked for: those of helpers that could not
+    // be started are taken by the others, and no piece outgrows a share.
+    job.threads.store(threads, std::memory_order_relaxed);
     job.min_piece.store(std::max(1, min_piece), std::memory_order_relaxed);
-    for (int k = 0; k < team; ++k)
-        shares[k].store(pack(e, k * items / team, (k + 1) * items / team), std::memory_order_relaxed);
+    for (int k = 0; k < threads; ++k)
+        shares[k].store(pack(e, k * items / threads, (k + 1) * items / threads), std::memory_order_relaxed);
     done.store(0, std::memory_order_relaxed);
-    epoch.store(e);
-    if (helpers > 0 && sleepers.load() > 0) epoch.notify_all();
+    // Only the helpers this call needs are called; the others sleep on.
+    for (int slot = 1; slot <= helpers; ++slot) {
+        seats[slot].call.store(e);
+        if (seats[slot].asleep.load()) seats[slot].call.notify_one();
+    }
     work(e, 0);
     wait_until_done(items);
 }
