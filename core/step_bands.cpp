@@ -23,7 +23,7 @@ alignas(64) uint64_t pool[kPoolQwords];
 
 // A thread that steals rows takes at least this many: fewer would cost
 // more in halo rows than they save.
-constexpr int kMinPieceRows = 16;
+constexpr int kMinPieceRows = 32;
 
 // Scratch rows 0..count-1 from grid rows top.., wrapping around the torus.
 // Strip by strip, so that the grid side is one run of consecutive words

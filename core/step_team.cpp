@@ -14,9 +14,11 @@ namespace step_team {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-// Long enough to bridge the gap between two back-to-back calls, short
-// enough that an idle program costs nothing.
-constexpr auto kSpinTime = std::chrono::microseconds(100);
+// Long enough to bridge the gap between two calls of an animation, with a
+// frame painted in between (a woken thread can take longer than a whole
+// call to be running again), short enough that an idle program costs
+// nothing.
+constexpr auto kSpinTime = std::chrono::milliseconds(2);
 
 // A call's work. Two of them alternate, so that a helper still looking at
 // the previous call never reads the fields being written for the next one.
@@ -113,12 +115,17 @@ void work(uint32_t e, int slot) {
     for (int k = fullest_share(e, threads); k >= 0; k = fullest_share(e, threads)) run_claim(k, Take::back);
 }
 
-uint32_t wait_for_call(Seat& seat, uint32_t seen) {
+uint32_t wait_for_call(Seat& seat, uint32_t seen, bool& slept) {
     const auto until = Clock::now() + kSpinTime;
     for (int i = 0;; ++i) {
         const uint32_t e = seat.call.load(std::memory_order_acquire);
         if (e != seen) return e;
-        if ((i & 63) == 63 && Clock::now() > until) break;
+        if ((i & 63) == 63) {
+            if (Clock::now() > until) break;
+            // On a busy machine a thread of the call may be waiting for
+            // this processor; spinning would hold it up.
+            std::this_thread::yield();
+        }
         _mm_pause();
     }
     // The caller reads `asleep` after writing `call`; one of the two sees
@@ -126,12 +133,27 @@ uint32_t wait_for_call(Seat& seat, uint32_t seen) {
     seat.asleep.store(true);
     seat.call.wait(seen);
     seat.asleep.store(false);
+    slept = true;
     return seat.call.load(std::memory_order_acquire);
+}
+
+// Wakes the first helper above `slot` (up to `last`) that sleeps and has
+// not been woken yet; each helper so woken wakes the next, so the caller
+// makes one such system call however many sleep, and one slow to wake
+// holds up no other.
+void wake_next(int slot, int last) {
+    for (int next = slot + 1; next <= last; ++next)
+        if (seats[next].asleep.load() && seats[next].asleep.exchange(false)) {
+            seats[next].call.notify_one();
+            return;
+        }
 }
 
 void helper_loop(int slot) {
     for (uint32_t seen = 0;;) {
-        seen = wait_for_call(seats[slot], seen);
+        bool slept = false;
+        seen = wait_for_call(seats[slot], seen, slept);
+        if (slept) wake_next(slot, jobs[seen & 1].threads.load(std::memory_order_relaxed) - 1);
         work(seen, slot);
     }
 }
@@ -178,10 +200,8 @@ void run(int threads, int items, int min_piece, PieceFn piece, const void* conte
         shares[k].store(pack(e, k * items / threads, (k + 1) * items / threads), std::memory_order_relaxed);
     done.store(0, std::memory_order_relaxed);
     // Only the helpers this call needs are called; the others sleep on.
-    for (int slot = 1; slot <= helpers; ++slot) {
-        seats[slot].call.store(e);
-        if (seats[slot].asleep.load()) seats[slot].call.notify_one();
-    }
+    for (int slot = 1; slot <= helpers; ++slot) seats[slot].call.store(e);
+    wake_next(0, helpers);
     work(e, 0);
     wait_until_done(items);
 }
