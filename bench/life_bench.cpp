@@ -3,7 +3,7 @@
 #include "life.h"
 #include "reference_life.h"
 #include "step_control.h"
-#include "step_literal.h"
+#include "literal_step.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,7 +39,7 @@ BENCHMARK(BM_Step13)->ArgName("threads")->Arg(1)->Arg(0)->UseRealTime();
 // Argument: the team size.
 void BM_Literal13(benchmark::State& state) {
     random_world();
-    for (auto _ : state) step_literal(kBatch, static_cast<int>(state.range(0)));
+    for (auto _ : state) literal_step(kBatch, static_cast<int>(state.range(0)));
     count_generations(state, kBatch);
 }
 BENCHMARK(BM_Literal13)->ArgName("threads")->Arg(1)->Arg(8)->UseRealTime();

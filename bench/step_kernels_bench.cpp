@@ -2,7 +2,7 @@
 // literal form; and what the team costs once the step is over.
 #include "life.h"
 #include "step_control.h"
-#include "step_literal.h"
+#include "literal_step.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,7 +31,7 @@ double time_batches(benchmark::State& state, Step step_batch) {
 
 // Registered first so that the ratios below have it.
 void BM_StepLiteral(benchmark::State& state) {
-    literal_rate = time_batches(state, [] { step_literal(kBatch, 8); });
+    literal_rate = time_batches(state, [] { literal_step(kBatch, 8); });
 }
 BENCHMARK(BM_StepLiteral)->UseRealTime()->MinTime(1.0);
 
