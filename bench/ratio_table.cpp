@@ -1,0 +1,76 @@
+#include "ratio_table.h"
+
+#include <cstdio>
+#include <string_view>
+
+namespace {
+
+std::string row_name(std::string name) {
+    for (std::string_view suffix : {"/manual_time", "/real_time"}) {
+        const auto at = name.find(suffix);
+        if (at != std::string::npos) name.erase(at, suffix.size());
+    }
+    return name;
+}
+
+// Ratios the step is held to; rows missing from this run are left out.
+struct Target {
+    const char* what;
+    const char* row;
+    const char* yardstick;
+};
+constexpr Target kTargets[] = {
+    {"soup, full team / literal, team of 8", "BM_Step13/soup/team", "BM_Literal13/threads:8"},
+    {"soup, one thread / literal, one thread", "BM_Step13/soup/threads:1", "BM_Literal13/threads:1"},
+    {"soup, full team / independent aggregate", "BM_Step13/soup/team", "BM_IndependentAggregate/default"},
+    {"settled p2, full team / soup, full team", "BM_Step13/settled_p2/team", "BM_Step13/soup/team"},
+    {"settled p3 remnant, full team / soup, full team", "BM_Step13/settled_p3_remnant/team", "BM_Step13/soup/team"},
+    {"literal with SIMD shifts / literal, one thread", "BM_LiteralSimdShifts13/threads:1", "BM_Literal13/threads:1"},
+    {"literal with SIMD shifts / literal, team of 8", "BM_LiteralSimdShifts13/threads:8", "BM_Literal13/threads:8"},
+    {"literal, reads as macros / literal, one thread", "BM_LiteralMacroReads13/threads:1", "BM_Literal13/threads:1"},
+    {"literal, reads as macros / literal, team of 8", "BM_LiteralMacroReads13/threads:8", "BM_Literal13/threads:8"},
+    {"sse2 row kernel / plain sse2", "BM_RowKernel/core_sse2", "BM_RowKernel/plain_sse2"},
+    {"avx2 row kernel / plain avx2", "BM_RowKernel/core_avx2", "BM_RowKernel/plain_avx2"},
+    {"avx512 row kernel / plain avx512", "BM_RowKernel/core_avx512", "BM_RowKernel/plain_avx512"},
+};
+
+}  // namespace
+
+void RatioCollector::ReportRuns(const std::vector<Run>& runs) {
+    for (const Run& run : runs) {
+        const auto found = run.counters.find("gen/s");
+        if (found == run.counters.end() || run.error_occurred) continue;
+        const std::string row = row_name(run.run_name.str());
+        if (run.run_type == Run::RT_Aggregate) {
+            if (run.aggregate_name == "median") medians_[row] = found->second.value;
+            continue;
+        }
+        if (!samples_.count(row)) order_.push_back(row);
+        samples_[row].push_back(found->second.value);
+    }
+    ConsoleReporter::ReportRuns(runs);
+}
+
+double RatioCollector::rate(const std::string& row) const {
+    if (const auto m = medians_.find(row); m != medians_.end()) return m->second;
+    const auto s = samples_.find(row);
+    return s == samples_.end() || s->second.empty() ? 0 : s->second.front();
+}
+
+void RatioCollector::print_ratios() const {
+    const double literal1 = rate("BM_Literal13/threads:1");
+    const double literal8 = rate("BM_Literal13/threads:8");
+    std::printf("\n%-52s %12s %10s %10s\n", "row (median gen/s of this run)", "gen/s", "x lit/1", "x lit/8");
+    for (const std::string& row : order_) {
+        const double r = rate(row);
+        std::printf("%-52s %12.0f", row.c_str(), r);
+        if (literal1 > 0) std::printf(" %10.2f", r / literal1);
+        if (literal8 > 0) std::printf(" %10.2f", r / literal8);
+        std::printf("\n");
+    }
+    std::printf("\n");
+    for (const Target& t : kTargets) {
+        const double a = rate(t.row), b = rate(t.yardstick);
+        if (a > 0 && b > 0) std::printf("%-52s %8.2f\n", t.what, a / b);
+    }
+}
