@@ -7,6 +7,7 @@
 #include "private_world.h"
 #include "step_control.h"
 #include "step_rows.h"
+#include "step_rows_avx512.h"
 
 #include <benchmark/benchmark.h>
 #include <sched.h>
@@ -24,24 +25,28 @@ constexpr int kBatch = 13;
 struct Kernel {
     const char* name;
     StepKernel width;
+    bool funnel;  // needs VBMI2 as well
     step_rows::RowKernel run;
 };
 
 constexpr Kernel kRowKernels[] = {
-    {"core_sse2", StepKernel::sse2, step_rows::advance_rows_sse2},
-    {"plain_sse2", StepKernel::sse2, plain_kernels::rows_sse2},
-    {"core_avx2", StepKernel::avx2, step_rows::advance_rows_avx2},
-    {"plain_avx2", StepKernel::avx2, plain_kernels::rows_avx2},
-    {"core_avx512", StepKernel::avx512, step_rows::advance_rows_avx512},
-    {"plain_avx512", StepKernel::avx512, plain_kernels::rows_avx512},
+    {"core_sse2", StepKernel::sse2, false, step_rows::advance_rows_sse2},
+    {"plain_sse2", StepKernel::sse2, false, plain_kernels::rows_sse2},
+    {"core_avx2", StepKernel::avx2, false, step_rows::advance_rows_avx2},
+    {"plain_avx2", StepKernel::avx2, false, plain_kernels::rows_avx2},
+    {"core_avx512_shifts", StepKernel::avx512, false, step_rows::advance_rows_avx512_shifts},
+    {"plain_avx512_shifts", StepKernel::avx512, false, plain_kernels::rows_avx512_shifts},
+    {"core_avx512_funnel", StepKernel::avx512, true, step_rows::advance_rows_avx512_funnel},
+    {"plain_avx512_funnel", StepKernel::avx512, true, plain_kernels::rows_avx512_funnel},
 };
 
 // set_step_kernel says whether the processor has a width.
-bool processor_has(StepKernel width) {
+bool processor_has(StepKernel width, bool funnel = false) {
     const StepKernel before = step_kernel();
     const bool has = set_step_kernel(width);
     set_step_kernel(before);
-    return has;
+    __builtin_cpu_init();
+    return has && (!funnel || __builtin_cpu_supports("avx512vbmi2"));
 }
 
 // Measures a kernel in a world of its own on this thread, the world kept in
@@ -50,7 +55,7 @@ void register_row_kernels() {
     for (const Kernel& k : kRowKernels) {
         const std::string name = std::string("BM_RowKernel/") + k.name;
         benchmark::RegisterBenchmark(name.c_str(), [k](benchmark::State& state) {
-            if (!processor_has(k.width)) return state.SkipWithError("the processor lacks this kernel");
+            if (!processor_has(k.width, k.funnel)) return state.SkipWithError("the processor lacks this kernel");
             auto world = PrivateWorld::make();
             double seconds = 0;
             for (auto _ : state) {

@@ -9,6 +9,7 @@ namespace plain_kernels {
 
 void rows_sse2(const uint64_t* cur, uint64_t* next, int first, int last);
 void rows_avx2(const uint64_t* cur, uint64_t* next, int first, int last);
-void rows_avx512(const uint64_t* cur, uint64_t* next, int first, int last);
+void rows_avx512_shifts(const uint64_t* cur, uint64_t* next, int first, int last);
+void rows_avx512_funnel(const uint64_t* cur, uint64_t* next, int first, int last);  // needs VBMI2
 
 }  // namespace plain_kernels

@@ -31,24 +31,45 @@ constexpr Target kTargets[] = {
     {"literal, reads as macros / literal, team of 8", "BM_LiteralMacroReads13/threads:8", "BM_Literal13/threads:8"},
     {"sse2 row kernel / plain sse2", "BM_RowKernel/core_sse2", "BM_RowKernel/plain_sse2"},
     {"avx2 row kernel / plain avx2", "BM_RowKernel/core_avx2", "BM_RowKernel/plain_avx2"},
-    {"avx512 row kernel / plain avx512", "BM_RowKernel/core_avx512", "BM_RowKernel/plain_avx512"},
+    {"avx512 row kernel / plain avx512 (plain shifts)", "BM_RowKernel/core_avx512_shifts",
+     "BM_RowKernel/plain_avx512_shifts"},
+    {"avx512 row kernel / plain avx512 (funnel shifts)", "BM_RowKernel/core_avx512_funnel",
+     "BM_RowKernel/plain_avx512_funnel"},
 };
 
 }  // namespace
+
+RatioCollector::RatioCollector(const std::string& format) : console_(format == "console") {
+    if (format == "json")
+        display_ = std::make_unique<benchmark::JSONReporter>();
+    else if (format == "csv")
+        display_ = std::make_unique<benchmark::CSVReporter>();
+    else
+        display_ = std::make_unique<benchmark::ConsoleReporter>();
+}
+
+bool RatioCollector::ReportContext(const Context& context) {
+    display_->SetOutputStream(&GetOutputStream());
+    display_->SetErrorStream(&GetErrorStream());
+    return display_->ReportContext(context);
+}
+
+void RatioCollector::Finalize() { display_->Finalize(); }
 
 void RatioCollector::ReportRuns(const std::vector<Run>& runs) {
     for (const Run& run : runs) {
         const auto found = run.counters.find("gen/s");
         if (found == run.counters.end() || run.error_occurred) continue;
         const std::string row = row_name(run.run_name.str());
+        if (!samples_.count(row)) order_.push_back(row);
+        std::vector<double>& samples = samples_[row];
         if (run.run_type == Run::RT_Aggregate) {
             if (run.aggregate_name == "median") medians_[row] = found->second.value;
             continue;
         }
-        if (!samples_.count(row)) order_.push_back(row);
-        samples_[row].push_back(found->second.value);
+        samples.push_back(found->second.value);
     }
-    ConsoleReporter::ReportRuns(runs);
+    display_->ReportRuns(runs);
 }
 
 double RatioCollector::rate(const std::string& row) const {
@@ -58,19 +79,20 @@ double RatioCollector::rate(const std::string& row) const {
 }
 
 void RatioCollector::print_ratios() const {
+    std::FILE* out = console_ ? stdout : stderr;
     const double literal1 = rate("BM_Literal13/threads:1");
     const double literal8 = rate("BM_Literal13/threads:8");
-    std::printf("\n%-52s %12s %10s %10s\n", "row (median gen/s of this run)", "gen/s", "x lit/1", "x lit/8");
+    std::fprintf(out, "\n%-52s %12s %10s %10s\n", "row (median gen/s of this run)", "gen/s", "x lit/1", "x lit/8");
     for (const std::string& row : order_) {
         const double r = rate(row);
-        std::printf("%-52s %12.0f", row.c_str(), r);
-        if (literal1 > 0) std::printf(" %10.2f", r / literal1);
-        if (literal8 > 0) std::printf(" %10.2f", r / literal8);
-        std::printf("\n");
+        std::fprintf(out, "%-52s %12.0f", row.c_str(), r);
+        if (literal1 > 0) std::fprintf(out, " %10.2f", r / literal1);
+        if (literal8 > 0) std::fprintf(out, " %10.2f", r / literal8);
+        std::fprintf(out, "\n");
     }
-    std::printf("\n");
+    std::fprintf(out, "\n");
     for (const Target& t : kTargets) {
         const double a = rate(t.row), b = rate(t.yardstick);
-        if (a > 0 && b > 0) std::printf("%-52s %8.2f\n", t.what, a / b);
+        if (a > 0 && b > 0) std::fprintf(out, "%-52s %8.2f\n", t.what, a / b);
     }
 }

@@ -1,16 +1,25 @@
 #pragma once
-// A console reporter that also keeps every row's gen/s and, at the end,
-// prints each row against the yardsticks measured in the same run.
+// A reporter that passes every row on to the chosen display format and keeps
+// each row's gen/s; at the end it prints each row against the yardsticks
+// measured in the same run (to stderr when the display is not the console,
+// so that JSON or CSV output stays parseable).
 
 #include <benchmark/benchmark.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
-class RatioCollector : public benchmark::ConsoleReporter {
+class RatioCollector : public benchmark::BenchmarkReporter {
 public:
+    // format: "console", "json" or "csv", as --benchmark_format takes.
+    explicit RatioCollector(const std::string& format);
+
+    bool ReportContext(const Context& context) override;
     void ReportRuns(const std::vector<Run>& runs) override;
+    void Finalize() override;
+
     void print_ratios() const;
 
 private:
@@ -18,6 +27,8 @@ private:
     // the one figure.
     double rate(const std::string& row) const;
 
+    std::unique_ptr<benchmark::BenchmarkReporter> display_;
+    bool console_;
     std::map<std::string, std::vector<double>> samples_;  // row -> gen/s per repetition
     std::map<std::string, double> medians_;
     std::vector<std::string> order_;
