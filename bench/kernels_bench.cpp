@@ -22,22 +22,21 @@ namespace {
 
 constexpr int kBatch = 13;
 
-struct Kernel {
-    const char* name;
+// A core kernel and the plain kernel of its width.
+struct Pair {
+    const char* width_name;
     StepKernel width;
     bool funnel;  // needs VBMI2 as well
-    step_rows::RowKernel run;
+    step_rows::RowKernel core, plain;
 };
 
-constexpr Kernel kRowKernels[] = {
-    {"core_sse2", StepKernel::sse2, false, step_rows::advance_rows_sse2},
-    {"plain_sse2", StepKernel::sse2, false, plain_kernels::rows_sse2},
-    {"core_avx2", StepKernel::avx2, false, step_rows::advance_rows_avx2},
-    {"plain_avx2", StepKernel::avx2, false, plain_kernels::rows_avx2},
-    {"core_avx512_shifts", StepKernel::avx512, false, step_rows::advance_rows_avx512_shifts},
-    {"plain_avx512_shifts", StepKernel::avx512, false, plain_kernels::rows_avx512_shifts},
-    {"core_avx512_funnel", StepKernel::avx512, true, step_rows::advance_rows_avx512_funnel},
-    {"plain_avx512_funnel", StepKernel::avx512, true, plain_kernels::rows_avx512_funnel},
+constexpr Pair kPairs[] = {
+    {"sse2", StepKernel::sse2, false, step_rows::advance_rows_sse2, plain_kernels::rows_sse2},
+    {"avx2", StepKernel::avx2, false, step_rows::advance_rows_avx2, plain_kernels::rows_avx2},
+    {"avx512_shifts", StepKernel::avx512, false, step_rows::advance_rows_avx512_shifts,
+     plain_kernels::rows_avx512_shifts},
+    {"avx512_funnel", StepKernel::avx512, true, step_rows::advance_rows_avx512_funnel,
+     plain_kernels::rows_avx512_funnel},
 };
 
 // set_step_kernel says whether the processor has a width.
@@ -49,25 +48,26 @@ bool processor_has(StepKernel width, bool funnel = false) {
     return has && (!funnel || __builtin_cpu_supports("avx512vbmi2"));
 }
 
-// Measures a kernel in a world of its own on this thread, the world kept in
-// scratch rows: the kernel's cost and nothing else.
+// Each kernel in a world of its own on this thread, the world kept in
+// scratch rows (the kernel's cost and nothing else), core and plain taking
+// turns window by window.
 void register_row_kernels() {
-    for (const Kernel& k : kRowKernels) {
-        const std::string name = std::string("BM_RowKernel/") + k.name;
-        benchmark::RegisterBenchmark(name.c_str(), [k](benchmark::State& state) {
-            if (!processor_has(k.width, k.funnel)) return state.SkipWithError("the processor lacks this kernel");
+    for (const Pair& p : kPairs) {
+        const std::string name = std::string("BM_RowKernelVsPlain/") + p.width_name;
+        benchmark::RegisterBenchmark(name.c_str(), [p](benchmark::State& state) {
+            if (!processor_has(p.width, p.funnel)) return state.SkipWithError("the processor lacks this kernel");
             auto world = PrivateWorld::make();
-            double seconds = 0;
+            auto contender = [&world](step_rows::RowKernel kernel) {
+                return Contender{[&world] { world->load(bench_world(BenchWorld::soup)); },
+                                 [&world, kernel] { world->advance_resident(kWindowGenerations, kernel); }};
+            };
             for (auto _ : state) {
-                world->load(bench_world(BenchWorld::soup));
-                const auto start = std::chrono::steady_clock::now();
-                world->advance_resident(kWindowGenerations, k.run);
-                const double window = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-                state.SetIterationTime(window);
-                seconds += window;
+                const std::vector<double> rates = alternate({contender(p.core), contender(p.plain)}, 15, kWindowGenerations);
+                state.counters["core"] = rates[0];
+                state.counters["plain"] = rates[1];
+                state.counters["core/plain"] = rates[0] / rates[1];
             }
-            state.counters["gen/s"] = double(kWindowGenerations) * double(state.iterations()) / seconds;
-        })->UseManualTime();
+        })->Iterations(1)->Unit(benchmark::kMillisecond);
     }
 }
 

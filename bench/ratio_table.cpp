@@ -5,10 +5,13 @@
 
 namespace {
 
+// The row's name without what the library appends for its settings.
 std::string row_name(std::string name) {
-    for (std::string_view suffix : {"/manual_time", "/real_time"}) {
+    for (std::string_view suffix : {"/manual_time", "/real_time", "/iterations:"}) {
         const auto at = name.find(suffix);
-        if (at != std::string::npos) name.erase(at, suffix.size());
+        if (at == std::string::npos) continue;
+        const auto end = name.find('/', at + 1);
+        name.erase(at, end == std::string::npos ? std::string::npos : end - at);
     }
     return name;
 }
@@ -25,16 +28,6 @@ constexpr Target kTargets[] = {
     {"soup, full team / independent aggregate", "BM_Step13/soup/team", "BM_IndependentAggregate/default"},
     {"settled p2, full team / soup, full team", "BM_Step13/settled_p2/team", "BM_Step13/soup/team"},
     {"settled p3 remnant, full team / soup, full team", "BM_Step13/settled_p3_remnant/team", "BM_Step13/soup/team"},
-    {"literal with SIMD shifts / literal, one thread", "BM_LiteralSimdShifts13/threads:1", "BM_Literal13/threads:1"},
-    {"literal with SIMD shifts / literal, team of 8", "BM_LiteralSimdShifts13/threads:8", "BM_Literal13/threads:8"},
-    {"literal, reads as macros / literal, one thread", "BM_LiteralMacroReads13/threads:1", "BM_Literal13/threads:1"},
-    {"literal, reads as macros / literal, team of 8", "BM_LiteralMacroReads13/threads:8", "BM_Literal13/threads:8"},
-    {"sse2 row kernel / plain sse2", "BM_RowKernel/core_sse2", "BM_RowKernel/plain_sse2"},
-    {"avx2 row kernel / plain avx2", "BM_RowKernel/core_avx2", "BM_RowKernel/plain_avx2"},
-    {"avx512 row kernel / plain avx512 (plain shifts)", "BM_RowKernel/core_avx512_shifts",
-     "BM_RowKernel/plain_avx512_shifts"},
-    {"avx512 row kernel / plain avx512 (funnel shifts)", "BM_RowKernel/core_avx512_funnel",
-     "BM_RowKernel/plain_avx512_funnel"},
 };
 
 }  // namespace
@@ -42,8 +35,6 @@ constexpr Target kTargets[] = {
 RatioCollector::RatioCollector(const std::string& format) : console_(format == "console") {
     if (format == "json")
         display_ = std::make_unique<benchmark::JSONReporter>();
-    else if (format == "csv")
-        display_ = std::make_unique<benchmark::CSVReporter>();
     else
         display_ = std::make_unique<benchmark::ConsoleReporter>();
 }

@@ -1,8 +1,8 @@
 #pragma once
 // A reporter that passes every row on to the chosen display format and keeps
 // each row's gen/s; at the end it prints each row against the yardsticks
-// measured in the same run (to stderr when the display is not the console,
-// so that JSON or CSV output stays parseable).
+// measured in the same run (to stderr when the display is JSON, so that
+// it stays parseable).
 
 #include <benchmark/benchmark.h>
 
@@ -13,7 +13,7 @@
 
 class RatioCollector : public benchmark::BenchmarkReporter {
 public:
-    // format: "console", "json" or "csv", as --benchmark_format takes.
+    // format: "json", or anything else for the console.
     explicit RatioCollector(const std::string& format);
 
     bool ReportContext(const Context& context) override;

@@ -1,6 +1,7 @@
 // Two independent writings of the plain strip form, to check the yardstick:
 // the shifted words from macros (inlined whatever the compiler decides) and
-// from SIMD shifts. Were step_strip's reads not inlined, both would beat it.
+// from SIMD shifts, timed in turns with step_strip. Were step_strip's reads
+// not inlined, both would beat it by far.
 #include "bench_windows.h"
 #include "bench_worlds.h"
 #include "life.h"
@@ -10,7 +11,7 @@
 #include <emmintrin.h>
 
 #include <cstring>
-#include <string>
+#include <vector>
 
 namespace {
 
@@ -116,19 +117,29 @@ bool agrees_with_step_strip() {
     return std::memcmp(expected.data, data2->data, sizeof expected.data) == 0;
 }
 
-template <class Rows>
-void register_form(const char* name) {
-    for (int threads : {1, 8}) {
-        const std::string row = std::string(name) + "/threads:" + std::to_string(threads);
-        benchmark::RegisterBenchmark(row.c_str(), [threads](benchmark::State& state) {
-            if (!agrees_with_step_strip<Rows>()) return state.SkipWithError("differs from step_strip");
-            measure_windows(state, BenchWorld::soup, kBatch,
-                            [threads] { advance_by_strips(kBatch, threads, strip_with<Rows>); });
-        })->UseManualTime();
+// The three forms in turn, window by window, on the soup. Argument: the
+// team of the parallel loop.
+void BM_LiteralForms(benchmark::State& state) {
+    if (!agrees_with_step_strip<MacroReads>() || !agrees_with_step_strip<SimdShifts>())
+        return state.SkipWithError("a form differs from step_strip");
+    const int threads = static_cast<int>(state.range(0));
+    constexpr int kCalls = (kWindowGenerations + kBatch - 1) / kBatch;
+    auto form = [threads](void (*strip)(int)) {
+        return Contender{[] { load_world(BenchWorld::soup); },
+                         [threads, strip] {
+                             for (int i = 0; i < kCalls; ++i) advance_by_strips(kBatch, threads, strip);
+                         }};
+    };
+    for (auto _ : state) {
+        const std::vector<double> rates =
+            alternate({form(step_strip), form(strip_with<MacroReads>), form(strip_with<SimdShifts>)}, 11, kCalls * kBatch);
+        state.counters["literal"] = rates[0];
+        state.counters["macro_reads"] = rates[1];
+        state.counters["simd_shifts"] = rates[2];
+        state.counters["macro/literal"] = rates[1] / rates[0];
+        state.counters["simd/literal"] = rates[2] / rates[0];
     }
 }
-
-const bool registered =
-    (register_form<MacroReads>("BM_LiteralMacroReads13"), register_form<SimdShifts>("BM_LiteralSimdShifts13"), true);
+BENCHMARK(BM_LiteralForms)->ArgName("threads")->Arg(1)->Arg(8)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
