@@ -17,7 +17,15 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <thread>
 #include <vector>
+
+// Called before a row starts timing. OpenMP's idle threads spin for about
+// 10 ms after a parallel loop (ours for 0.1 ms after a step); a row that
+// starts while the previous row's threads still spin shares the processors
+// with them. A pause lets them go to sleep, so no row's figure depends on
+// which row ran before it.
+inline void quiet_gap() { std::this_thread::sleep_for(std::chrono::milliseconds(50)); }
 
 // Sets the row's "gen/s" from `advance`, which moves data1 on by `per_call`
 // generations per call.
@@ -25,6 +33,7 @@ template <class Advance>
 void measure_windows(benchmark::State& state, BenchWorld world, int per_call, Advance advance) {
     const int calls = (kWindowGenerations + per_call - 1) / per_call;
     double seconds = 0;
+    quiet_gap();
     for (auto _ : state) {
         load_world(world);
         const auto start = std::chrono::steady_clock::now();
@@ -46,6 +55,7 @@ struct Contender {
 // `generations`, the contenders taking turns window by window.
 inline std::vector<double> alternate(const std::vector<Contender>& contenders, int rounds, int generations) {
     std::vector<std::vector<double>> seconds(contenders.size());
+    quiet_gap();
     for (int round = 0; round < rounds; ++round)
         for (size_t i = 0; i < contenders.size(); ++i) {
             contenders[i].load();

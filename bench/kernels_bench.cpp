@@ -99,6 +99,7 @@ void aggregate(benchmark::State& state, StepKernel width, step_rows::RowKernel k
     if (!processor_has(width)) return state.SkipWithError("the processor lacks this kernel");
     const int threads = processors();
     double total = 0;
+    quiet_gap();
     for (auto _ : state) {
         std::atomic<bool> go{false}, stop{false};
         std::vector<double> rates(threads);

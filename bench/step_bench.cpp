@@ -85,6 +85,7 @@ double process_cpu_seconds() {
 // batch, as the worker does between frames when it idles.
 void BM_IdleAfterStep(benchmark::State& state) {
     load_world(BenchWorld::soup);
+    quiet_gap();
     double busy = 0;
     for (auto _ : state) {
         step(kBatch);
