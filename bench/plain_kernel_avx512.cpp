@@ -3,5 +3,5 @@
 #include "plain_kernels.h"
 
 void plain_kernels::rows_avx512_shifts(const uint64_t* cur, uint64_t* next, int first, int last) {
-    plain_avx512::rows<false>(cur, next, first, last);
+    plain_avx512::rows<plain_avx512::PlainShifts>(cur, next, first, last);
 }

@@ -2,8 +2,13 @@
 // -mavx512vl, run only where the processor reports all three.
 #include "step_rows_avx512_kernel.h"
 
+namespace {
+using Avx512Shifts = Avx512<PlainShifts>;
+STEP_ROWS_AVX512_SPECIALISE(Avx512Shifts)
+}  // namespace
+
 void step_rows::advance_rows_avx512_shifts(const uint64_t* cur, uint64_t* next, int first, int last) {
-    advance_rows<Avx512<false>>(cur, next, first, last);
+    advance_rows<Avx512Shifts>(cur, next, first, last);
     _mm256_zeroupper();
 }
 

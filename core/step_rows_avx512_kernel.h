@@ -11,8 +11,21 @@
 
 namespace {
 
-template <bool Funnel>
-struct Avx512 {
+// Each bit's right-hand (left-hand) neighbour, from the next (previous)
+// qwords after (before), by two shifts and an or. The funnel-shift form
+// lives in step_rows_avx512_vbmi2.cpp, the one file built with VBMI2.
+struct PlainShifts {
+    // g++ 12's plain 512-bit shifts merge into an "undefined" register and
+    // warn about it; the zero-masked form with every lane selected is the
+    // same shift.
+    static __m512i shr(__m512i v, unsigned bits) { return _mm512_maskz_srli_epi64(0xFF, v, bits); }
+    static __m512i shl(__m512i v, unsigned bits) { return _mm512_maskz_slli_epi64(0xFF, v, bits); }
+    static __m512i right(__m512i c, __m512i after) { return _mm512_or_si512(shr(c, 1), shl(after, 63)); }
+    static __m512i left(__m512i c, __m512i before) { return _mm512_or_si512(shl(c, 1), shr(before, 63)); }
+};
+
+template <class Neighbours>
+struct Avx512 : Neighbours {
     using reg = __m512i;
     static constexpr int kQwords = 8;
     static constexpr int kChunksPerPass = 1;  // see advance_columns
@@ -21,23 +34,6 @@ struct Avx512 {
     static reg with_first(reg v, uint64_t x) { return _mm512_mask_set1_epi64(v, 0x01, static_cast<long long>(x)); }
     static reg with_last(reg v, uint64_t x) { return _mm512_mask_set1_epi64(v, 0x80, static_cast<long long>(x)); }
     static void store(uint64_t* p, reg v) { _mm512_store_si512(p, v); }
-
-    // g++ 12's plain 512-bit shifts merge into an "undefined" register and
-    // warn about it; the zero-masked form with every lane selected is the
-    // same shift.
-    static reg shr(reg v, unsigned bits) { return _mm512_maskz_srli_epi64(0xFF, v, bits); }
-    static reg shl(reg v, unsigned bits) { return _mm512_maskz_slli_epi64(0xFF, v, bits); }
-
-    // Each bit's right-hand (left-hand) neighbour, from the next (previous)
-    // qwords after (before).
-    static reg right(reg c, reg after) {
-        if constexpr (Funnel) return _mm512_shrdi_epi64(c, after, 1);
-        else return _mm512_or_si512(shr(c, 1), shl(after, 63));
-    }
-    static reg left(reg c, reg before) {
-        if constexpr (Funnel) return _mm512_shldi_epi64(c, before, 1);
-        else return _mm512_or_si512(shl(c, 1), shr(before, 63));
-    }
 };
 
 // Truth tables over (a, b, c) = (0xF0, 0xCC, 0xAA).
@@ -74,23 +70,15 @@ __m512i ternary_next_word(const RowSums<V>& above, const RowSums<V>& middle, con
     return _mm512_ternarylogic_epi64(three_or_four, self, s2, kAAndNotCAndNotB);
 }
 
-template <>
-RowSums<Avx512<false>> horizontal<Avx512<false>>(__m512i c, __m512i after, __m512i before) {
-    return ternary_horizontal<Avx512<false>>(c, after, before);
-}
-template <>
-RowSums<Avx512<true>> horizontal<Avx512<true>>(__m512i c, __m512i after, __m512i before) {
-    return ternary_horizontal<Avx512<true>>(c, after, before);
-}
-template <>
-__m512i next_word<Avx512<false>>(const RowSums<Avx512<false>>& a, const RowSums<Avx512<false>>& m,
-                                 const RowSums<Avx512<false>>& b, __m512i self) {
-    return ternary_next_word<Avx512<false>>(a, m, b, self);
-}
-template <>
-__m512i next_word<Avx512<true>>(const RowSums<Avx512<true>>& a, const RowSums<Avx512<true>>& m,
-                                const RowSums<Avx512<true>>& b, __m512i self) {
-    return ternary_next_word<Avx512<true>>(a, m, b, self);
-}
+// Each build specialises the generic functions for its own Avx512<...>.
+#define STEP_ROWS_AVX512_SPECIALISE(V)                                                                 \
+    template <>                                                                                        \
+    RowSums<V> horizontal<V>(__m512i c, __m512i after, __m512i before) {                               \
+        return ternary_horizontal<V>(c, after, before);                                                \
+    }                                                                                                  \
+    template <>                                                                                        \
+    __m512i next_word<V>(const RowSums<V>& a, const RowSums<V>& m, const RowSums<V>& b, __m512i self) { \
+        return ternary_next_word<V>(a, m, b, self);                                                    \
+    }
 
 }  // namespace
