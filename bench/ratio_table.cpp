@@ -52,7 +52,6 @@ void RatioCollector::ReportRuns(const std::vector<Run>& runs) {
         const auto found = run.counters.find("gen/s");
         if (found == run.counters.end() || run.error_occurred) continue;
         const std::string row = row_name(run.run_name.str());
-        if (!samples_.count(row)) order_.push_back(row);
         std::vector<double>& samples = samples_[row];
         if (run.run_type == Run::RT_Aggregate) {
             if (run.aggregate_name == "median") medians_[row] = found->second.value;
@@ -73,8 +72,9 @@ void RatioCollector::print_ratios() const {
     std::FILE* out = console_ ? stdout : stderr;
     const double literal1 = rate("BM_Literal13/threads:1");
     const double literal8 = rate("BM_Literal13/threads:8");
-    std::fprintf(out, "\n%-52s %12s %10s %10s\n", "row (median gen/s of this run)", "gen/s", "x lit/1", "x lit/8");
-    for (const std::string& row : order_) {
+    std::fprintf(out, "\n%-52s %12s %10s %10s\n", "row (median gen/s, this run)", "gen/s", "x lit/1", "x lit/8");
+    // By name, whatever order the rows ran in.
+    for (const auto& [row, samples] : samples_) {
         const double r = rate(row);
         std::fprintf(out, "%-52s %12.0f", row.c_str(), r);
         if (literal1 > 0) std::fprintf(out, " %10.2f", r / literal1);

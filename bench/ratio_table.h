@@ -31,5 +31,4 @@ private:
     bool console_;
     std::map<std::string, std::vector<double>> samples_;  // row -> gen/s per repetition
     std::map<std::string, double> medians_;
-    std::vector<std::string> order_;
 };
