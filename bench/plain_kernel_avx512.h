@@ -20,9 +20,9 @@ constexpr int kAXorBAndC = 0x78;        // a ^ (b & c)
 constexpr int kThreeOrFour = 0x42;      // (a ^ c) & (b ^ c)
 constexpr int kAAndNotCAndNotB = 0xD0;  // a & ~(c & ~b)
 
-// Each cell with both neighbours: 1s and 2s plane.
+// Each cell with both neighbours: 1s and 2s plane; and the row itself.
 struct Sum {
-    V lo, hi;
+    V lo, hi, word;
 };
 
 // Each bit's right- and left-hand neighbour by two shifts and an or; the
@@ -45,7 +45,7 @@ inline Sum sum(const uint64_t* row) {
     if (Q == kRow - 8) after = _mm512_mask_set1_epi64(after, 0x80, static_cast<long long>(row[0]));
     const V right = Shifts::right(c, after);
     const V left = Shifts::left(c, before);
-    return {_mm512_ternarylogic_epi64(c, right, left, kXor3), _mm512_ternarylogic_epi64(c, right, left, kMajority)};
+    return {_mm512_ternarylogic_epi64(c, right, left, kXor3), _mm512_ternarylogic_epi64(c, right, left, kMajority), c};
 }
 
 // The 3x3 count (self included) modulo 8; alive at 3, or 4 with the cell alive.
@@ -63,8 +63,8 @@ inline V rule(const Sum& a, const Sum& m, const Sum& b, V self) {
 template <class Shifts, int Q>
 void column(const uint64_t* cur, uint64_t* next, int first, int last) {
     auto row = [cur](int r) { return cur + r * kRow; };
-    auto put = [cur, next](int r, const Sum& a, const Sum& m, const Sum& b) {
-        _mm512_store_si512(next + r * kRow + Q, rule(a, m, b, _mm512_load_si512(cur + r * kRow + Q)));
+    auto put = [next](int r, const Sum& a, const Sum& m, const Sum& b) {
+        _mm512_store_si512(next + r * kRow + Q, rule(a, m, b, m.word));
     };
     Sum s0 = sum<Shifts, Q>(row(first - 1)), s1 = sum<Shifts, Q>(row(first)), s2;
     int r = first;

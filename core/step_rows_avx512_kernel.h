@@ -52,7 +52,7 @@ RowSums<V> ternary_horizontal(__m512i c, __m512i after, __m512i before) {
     const __m512i left = V::left(c, before);
     const Planes<V> three{_mm512_ternarylogic_epi64(c, right, left, kXor3),
                           _mm512_ternarylogic_epi64(c, right, left, kMajority)};
-    return {three, three};
+    return {three, three, c};
 }
 
 template <class V>

@@ -21,6 +21,7 @@ struct Planes {
 template <class V>
 struct RowSums {
     Planes<V> three, sides;
+    typename V::reg word;  // the row itself, for the rule
 };
 
 // The adder logic below needs only and, or, xor, and-not and 64-bit shifts:
@@ -36,7 +37,7 @@ RowSums<V> horizontal(typename V::reg c, typename V::reg after, typename V::reg 
     const R one_side = V::xor_(left, right);
     const R both_sides = V::and_(left, right);
     // Adding the cell: both sides and the cell never carry together.
-    return {{V::xor_(one_side, c), V::or_(both_sides, V::and_(one_side, c))}, {one_side, both_sides}};
+    return {{V::xor_(one_side, c), V::or_(both_sides, V::and_(one_side, c))}, {one_side, both_sides}, c};
 }
 
 // The eight neighbours' count modulo 8 (n0, n1, n2), then Conway's rule:
@@ -85,7 +86,7 @@ inline void one_row(const uint64_t* cur, uint64_t* next, int r, const RowSums<V>
     row_sums<V, Q, K>(cur + (r + 1) * kRowQwords, below);
     for (int k = 0; k < K; ++k) {
         const int q = Q + k * V::kQwords;
-        V::store(next + r * kRowQwords + q, next_word<V>(above[k], middle[k], below[k], V::load(cur + r * kRowQwords + q)));
+        V::store(next + r * kRowQwords + q, next_word<V>(above[k], middle[k], below[k], middle[k].word));
     }
 }
 
