@@ -1,9 +1,9 @@
 // The generation step against a plain per-cell Life, and the patterns whose
 // fate is known exactly.
 #include "life.h"
+#include "literal_step.h"
 #include "reference_life.h"
 #include "step_control.h"
-#include "step_literal.h"
 #include "world_helpers.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +52,7 @@ TEST_P(StepOnRandomWorld, LiteralFormMatchesReference) {
     for (int team : {1, 8}) {
         SCOPED_TRACE(testing::Message() << "team " << team);
         fill_random(*data1, GetParam().live, 8);
-        expect_matches_reference([team](int n) { step_literal(n, team); }, 4, 2);
+        expect_matches_reference([team](int n) { literal_step(n, team); }, 4, 2);
     }
 }
 
