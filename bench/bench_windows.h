@@ -1,7 +1,7 @@
 #pragma once
-// Timing in windows: each iteration reloads the world (untimed), then times
-// enough calls for kWindowGenerations generations. Rows using this are
-// registered with UseManualTime.
+// Timing in windows: each iteration times enough calls for
+// kWindowGenerations generations, the soup reloaded (untimed) before each.
+// Rows using this are registered with UseManualTime.
 //
 // On a shared machine the speed of a processor drifts by tens of percent
 // within seconds, so two rows timed one after the other can disagree for
@@ -33,9 +33,17 @@ template <class Advance>
 void measure_windows(benchmark::State& state, BenchWorld world, int per_call, Advance advance) {
     const int calls = (kWindowGenerations + per_call - 1) / per_call;
     double seconds = 0;
+    // Only the soup changes as it runs. The others are loaded once and run
+    // on: reloading them would be a write between calls, which makes the
+    // step recompute everything until it has seen the world settle again.
+    const bool fresh_windows = world == BenchWorld::soup;
+    if (!fresh_windows) {
+        load_world(world);
+        for (int i = 0; i < 4; ++i) advance();
+    }
     quiet_gap();
     for (auto _ : state) {
-        load_world(world);
+        if (fresh_windows) load_world(world);
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < calls; ++i) advance();
         const double window = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
