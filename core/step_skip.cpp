@@ -60,14 +60,39 @@ struct Pair {
     }
 };
 
-bool same(const life_data2& a, const life_data2& b) { return std::memcmp(a.data, b.data, sizeof a.data) == 0; }
+// The check of the grids against their copies reads half a megabyte; a
+// few threads share it (each core reads its part from its own cache).
+// More measured slower: waking them costs more than they save.
+constexpr int kCheckThreads = 4;
+constexpr int kCheckPieces = 64;
+constexpr int kPieceWords = life_data2::INDEX_SUP / kCheckPieces;
+
+struct Check {
+    const Pair* pair;
+    std::atomic<bool> differs{false};
+};
+
+bool piece_differs(const life_data2& a, const life_data2& b, int piece) {
+    const int at = piece * kPieceWords;
+    return std::memcmp(a.data + at, b.data + at, kPieceWords * sizeof a.data[0]) != 0;
+}
+
+void check_pieces(const void* context, int begin, int end, int) {
+    auto& check = *static_cast<Check*>(const_cast<void*>(context));
+    const Pair& p = *check.pair;
+    for (int piece = begin; piece < end; ++piece)
+        if (piece_differs(*p.cur, *p.cur_copy, piece) ||
+            (!p.other_stale && piece_differs(*p.other, *p.other_copy, piece)))
+            check.differs.store(true, std::memory_order_relaxed);
+}
 
 // True when both grids are as the last call left them, so its tile map
-// still describes them. One thread reads the half megabyte faster than a
-// team can be woken for it.
-bool unchanged_since_last_call(const Pair& p) {
+// still describes them.
+bool unchanged_since_last_call(const Pair& p, int team) {
     if (memory.grid[0] != p.cur || memory.grid[1] != p.other) return false;
-    return same(*p.cur, *p.cur_copy) && (p.other_stale || same(*p.other, *p.other_copy));
+    Check check{&p};
+    step_team::run(std::min(team, kCheckThreads), kCheckPieces, 4, check_pieces, &check);
+    return !check.differs.load(std::memory_order_relaxed);
 }
 
 // Fewer active tiles than this are not worth waking the team for.
@@ -156,7 +181,7 @@ void advance(life_data2& cur, life_data2& other, int n, int team, step_rows::Row
             left -= gens;
             continue;
         }
-        if (untrusted == 0 && (!copies_kept || (!checked && !unchanged_since_last_call(p)))) distrust();
+        if (untrusted == 0 && (!copies_kept || (!checked && !unchanged_since_last_call(p, team)))) distrust();
         checked = true;
         if (untrusted > 0) p.other_stale = false;  // every tile is rewritten before it is read
         advance_tiles(p, active, team);
