@@ -103,19 +103,22 @@ INSTANTIATE_TEST_SUITE_P(KernelsAndTeams, StepKernels,
 TEST(StepSchedule, PointersExchangedOncePerGeneration) {
     life_data2* const first = data1;
     life_data2* const second = data2;
-    for (int n : {-5, 0, 1, 2, 13, 16, 17, 100}) {
-        SCOPED_TRACE("step(" + std::to_string(n) + ")");
-        data1 = first;
-        data2 = second;
-        std::srand(5);
-        data1->set_random();
-        const life_data2 start = *data1;
-        step(n);
-        const bool exchanged = n > 0 && (n & 1);
-        EXPECT_EQ(data1, exchanged ? second : first);
-        EXPECT_EQ(data2, exchanged ? first : second);
-        if (n <= 0) {
-            EXPECT_TRUE(same(*data1, start));
+    for (bool skipping : {false, true}) {
+        StepSetup setup({step_kernel(), 0, skipping});
+        for (int n : {-5, 0, 1, 2, 3, 13, 16, 17, 100}) {
+            SCOPED_TRACE((skipping ? "skipping, step(" : "plain, step(") + std::to_string(n) + ")");
+            data1 = first;
+            data2 = second;
+            std::srand(5);
+            data1->set_random();
+            const life_data2 start = *data1;
+            step(n);
+            const bool exchanged = n > 0 && (n & 1);
+            EXPECT_EQ(data1, exchanged ? second : first);
+            EXPECT_EQ(data2, exchanged ? first : second);
+            if (n <= 0) {
+                EXPECT_TRUE(same(*data1, start));
+            }
         }
     }
     data1 = first;
