@@ -5,7 +5,6 @@
 
 #include <emmintrin.h>
 
-#include <bit>
 #include <cstring>
 
 namespace step_tiles {
@@ -14,8 +13,16 @@ void TileMap::clear() { std::memset(rows, 0, sizeof rows); }
 void TileMap::fill() { std::memset(rows, 0xFF, sizeof rows); }
 
 int TileMap::count() const {
+    // Bit counting by halves: the library's popcount is a call on plain x86-64.
+    uint64_t words[kTileRows / 8];
+    std::memcpy(words, rows, sizeof rows);
     int n = 0;
-    for (uint8_t r : rows) n += std::popcount(r);
+    for (uint64_t w : words) {
+        w -= (w >> 1) & 0x5555555555555555u;
+        w = (w & 0x3333333333333333u) + ((w >> 2) & 0x3333333333333333u);
+        w = (w + (w >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+        n += static_cast<int>((w * 0x0101010101010101u) >> 56);
+    }
     return n;
 }
 
