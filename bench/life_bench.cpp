@@ -1,55 +1,27 @@
-// Speed of the step and the picture on a random world, each beside a
-// yardstick measured in the same run so that the ratios hold on any machine.
+// Speed of the per-cell step and of the picture on a random world, each
+// beside a yardstick measured in the same run so that the ratios hold on any
+// machine.
+#include "bench_worlds.h"
 #include "life.h"
 #include "reference_life.h"
-#include "step_control.h"
-#include "step_literal.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 namespace {
 
-constexpr int kBatch = 13;
 constexpr size_t kPictureBytes = 1024 * 3072;
 
-void random_world() {
-    std::srand(1);
-    data1->set_random();
-}
-
-void count_generations(benchmark::State& state, int per_iteration) {
-    state.counters["gen/s"] =
-        benchmark::Counter(double(per_iteration) * double(state.iterations()), benchmark::Counter::kIsRate);
-}
-
-// Argument: the team cap, 0 for the default team.
-void BM_Step13(benchmark::State& state) {
-    random_world();
-    set_step_threads(static_cast<int>(state.range(0)));
-    for (auto _ : state) step(kBatch);
-    set_step_threads(0);
-    count_generations(state, kBatch);
-}
-BENCHMARK(BM_Step13)->ArgName("threads")->Arg(1)->Arg(0)->UseRealTime();
-
-// Argument: the team size.
-void BM_Literal13(benchmark::State& state) {
-    random_world();
-    for (auto _ : state) step_literal(kBatch, static_cast<int>(state.range(0)));
-    count_generations(state, kBatch);
-}
-BENCHMARK(BM_Literal13)->ArgName("threads")->Arg(1)->Arg(8)->UseRealTime();
+void random_world() { load_world(BenchWorld::soup); }
 
 void BM_PerCellStep(benchmark::State& state) {
     random_world();
     ReferenceLife world;
     world.load(*data1);
     for (auto _ : state) world.step();
-    count_generations(state, 1);
+    state.counters["gen/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_PerCellStep)->UseRealTime()->Unit(benchmark::kMillisecond);
 

@@ -14,26 +14,6 @@ life_data2* data2 = &_data2;
 
 void init() { std::srand(static_cast<unsigned>(std::clock())); }
 
-void life_data2::read_shr1(uint32_t* out, int row, int strip) const {
-    const int w = ((strip << 10) | row) << 2;
-    const uint32_t* in = data + w;
-    const uint32_t lane0 = data[(w + INDEX_DELTA_ROW) & INDEX_MASK];
-    out[0] = (in[0] >> 1) | (in[1] << 31);
-    out[1] = (in[1] >> 1) | (in[2] << 31);
-    out[2] = (in[2] >> 1) | (in[3] << 31);
-    out[3] = (in[3] >> 1) | (lane0 << 31);
-}
-
-void life_data2::read_shl1(uint32_t* out, int row, int strip) const {
-    const int w = ((strip << 10) | row) << 2;
-    const uint32_t* in = data + w;
-    const uint32_t lane3 = data[((w - INDEX_DELTA_ROW) & 0x7FFC) | 3];
-    out[3] = (in[3] << 1) | (in[2] >> 31);
-    out[2] = (in[2] << 1) | (in[1] >> 31);
-    out[1] = (in[1] << 1) | (in[0] >> 31);
-    out[0] = (in[0] << 1) | (lane3 >> 31);
-}
-
 void life_data2::set_clear() { std::memset(data, 0, sizeof data); }
 
 void life_data2::set_random() {

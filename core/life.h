@@ -54,8 +54,26 @@ struct alignas(16) life_data2 {
 
     // The word of (row, strip) shifted so that each bit holds its right-hand
     // (shr1) or left-hand (shl1) neighbour, wrapping across strips and the torus.
-    void read_shr1(uint32_t* out, int row, int strip) const;
-    void read_shl1(uint32_t* out, int row, int strip) const;
+    // Defined here so that every caller inlines them: out of line, each call
+    // stores four lanes that the caller reloads as one word at once.
+    void read_shr1(uint32_t* out, int row, int strip) const {
+        const int w = ((strip << 10) | row) << 2;
+        const uint32_t* in = data + w;
+        const uint32_t lane0 = data[(w + INDEX_DELTA_ROW) & INDEX_MASK];
+        out[0] = (in[0] >> 1) | (in[1] << 31);
+        out[1] = (in[1] >> 1) | (in[2] << 31);
+        out[2] = (in[2] >> 1) | (in[3] << 31);
+        out[3] = (in[3] >> 1) | (lane0 << 31);
+    }
+    void read_shl1(uint32_t* out, int row, int strip) const {
+        const int w = ((strip << 10) | row) << 2;
+        const uint32_t* in = data + w;
+        const uint32_t lane3 = data[((w - INDEX_DELTA_ROW) & 0x7FFC) | 3];
+        out[3] = (in[3] << 1) | (in[2] >> 31);
+        out[2] = (in[2] << 1) | (in[1] >> 31);
+        out[1] = (in[1] << 1) | (in[0] >> 31);
+        out[0] = (in[0] << 1) | (lane3 >> 31);
+    }
 
     void set_clear();
     void set_random();
@@ -74,5 +92,7 @@ void init();
 // data2 once per generation.
 void step(int n);
 
-// Computes strip s (0..7) of the next generation into data2 from data1.
+// Computes strip s (0..7) of the next generation into data2 from data1, in
+// the plain form: shifted words read lane by lane, one row at a time. The
+// yardstick that the banded kernels are measured and checked against.
 void step_strip(int s);

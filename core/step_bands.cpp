@@ -14,38 +14,69 @@ namespace {
 using namespace step_rows;
 
 constexpr int kRows = 1024;
-// Per thread two scratch buffers, each of one band plus both halos; over the
-// whole team that never exceeds this.
+// Per thread up to three scratch buffers, each of one band plus both halos;
+// over the whole team that never exceeds this.
+constexpr int kBuffersPerThread = 3;
 constexpr int kSliceSpare = 2 * kMaxBlock + 1;  // halos and rounding
-constexpr int kPoolQwords = 2 * (kMaxTeam * buffer_qwords(kSliceSpare) + kRows * kRowQwords);
+constexpr int kPoolQwords = kBuffersPerThread * (kMaxTeam * buffer_qwords(kSliceSpare) + kRows * kRowQwords);
 alignas(64) uint64_t pool[kPoolQwords];
 
-// Units of work per thread in each block. Threads claim units as they come,
-// so a late thread's band goes to the first one that is free; splitting
-// bands further only adds halo rows (measured slower, loaded or not).
-constexpr int kUnitsPerThread = 1;
+// A thread that steals rows takes at least this many: fewer would cost
+// more in halo rows than they save.
+constexpr int kMinPieceRows = 32;
 
 // Scratch rows 0..count-1 from grid rows top.., wrapping around the torus.
+// Strip by strip, so that the grid side is one run of consecutive words
+// (row by row, eight stores 16 KiB apart fight over one cache set).
 void copy_in(const life_data2& g, int top, int count, uint64_t* buf) {
-    for (int j = 0; j < count; ++j) {
-        const int row = (top + j) & (kRows - 1);
-        uint64_t* out = buf + j * kRowQwords;
-        for (int s = 0; s < 8; ++s)
-            _mm_store_si128(reinterpret_cast<__m128i*>(out + 2 * s), _mm_load_si128(g.get_p128(row, s)));
-    }
+    for (int s = 0; s < 8; ++s)
+        for (int j = 0; j < count; ++j) {
+            const int row = (top + j) & (kRows - 1);
+            _mm_store_si128(reinterpret_cast<__m128i*>(buf + j * kRowQwords + 2 * s),
+                            _mm_load_si128(g.get_p128(row, s)));
+        }
 }
 
 void copy_out(const uint64_t* buf, life_data2& g, int top, int count) {
+    for (int s = 0; s < 8; ++s) {
+        __m128i* out = g.get_p128(top, s);
+        for (int j = 0; j < count; ++j)
+            _mm_store_si128(out + j, _mm_load_si128(reinterpret_cast<const __m128i*>(buf + j * kRowQwords + 2 * s)));
+    }
+}
+
+// Marks in `reach` the change from `before` to `now` of one scratch row,
+// grid row `row`.
+void mark_row(const uint64_t* diff, int row, step_tiles::TileMap& reach) {
+    for (int s = 0; s < 8; ++s) reach.mark_change(row, s, diff[2 * s], diff[2 * s + 1]);
+}
+
+// Marks in `reach` what changed between scratch rows `now` and `before`,
+// grid rows top.. of the band. Inside a tile only its top and bottom rows
+// and the union of all its rows matter.
+void mark_changes(const uint64_t* now, const uint64_t* before, int top, int count, step_tiles::TileMap& reach) {
+    using step_tiles::kTileHeight;
+    uint64_t diff[kRowQwords], any[kRowQwords] = {};
     for (int j = 0; j < count; ++j) {
-        const uint64_t* in = buf + j * kRowQwords;
-        for (int s = 0; s < 8; ++s)
-            _mm_store_si128(g.get_p128(top + j, s), _mm_load_si128(reinterpret_cast<const __m128i*>(in + 2 * s)));
+        const int row = top + j;
+        for (int q = 0; q < kRowQwords; ++q) {
+            diff[q] = now[j * kRowQwords + q] ^ before[j * kRowQwords + q];
+            any[q] |= diff[q];
+        }
+        const int in_tile = row % kTileHeight;
+        if (in_tile == 0 || in_tile == kTileHeight - 1) mark_row(diff, row, reach);
+        if (in_tile == kTileHeight - 1 || j == count - 1) {
+            // A row inside the tile reaches only its own tile and the sides.
+            mark_row(any, row - in_tile + 1, reach);
+            for (uint64_t& q : any) q = 0;
+        }
     }
 }
 
 struct Scratch {
     uint64_t* a;
     uint64_t* b;
+    uint64_t* c;  // tracked blocks only
 };
 
 // Grid rows top..top+height-1 of `dst`, `gens` generations after `src`.
@@ -61,19 +92,37 @@ void advance_unit(const life_data2& src, life_data2& dst, int top, int height, i
     copy_out(buf.a + gens * kRowQwords, dst, top, height);
 }
 
+// The same, keeping the last three generations apart: the last one goes to
+// `dst` and its copy, the one before to `previous`, and the change between
+// the last and the one two before it into `reach`.
+void advance_unit_tracked(const life_data2& src, life_data2& dst, int top, int height, int gens, Scratch buf,
+                          RowKernel kernel, const Tracking& tracking, step_tiles::TileMap& reach) {
+    const int rows = height + 2 * gens;
+    copy_in(src, top - gens, rows, buf.a);
+    for (int g = 1; g < gens; ++g) {
+        kernel(buf.a, buf.b, g, rows - 1 - g);
+        std::swap(buf.a, buf.b);
+    }
+    kernel(buf.a, buf.c, gens, rows - 1 - gens);
+    const int band = gens * kRowQwords;
+    mark_changes(buf.c + band, buf.b + band, top, height, reach);
+    copy_out(buf.c + band, dst, top, height);
+    if (tracking.to_copy) copy_out(buf.c + band, *tracking.to_copy, top, height);
+    if (tracking.previous) copy_out(buf.a + band, *tracking.previous, top, height);
+}
+
 struct Plan {
     int blocks;
-    int units;
-    int buffer_qwords;  // per scratch buffer; two per thread
+    int buffer_qwords;  // per scratch buffer
 };
 
 Plan make_plan(int n, int team) {
     int blocks = n / kMaxBlock + (n % kMaxBlock != 0);  // n may be INT_MAX
     // Blocks alternate grids: their count must have n's parity.
     if ((blocks ^ n) & 1) ++blocks;
-    const int units = team * kUnitsPerThread;
-    const int tallest = (kRows + units - 1) / units;
-    return {blocks, units, buffer_qwords(tallest + 2 * kMaxBlock)};
+    // No piece is taller than one thread's share of the rows.
+    const int tallest = (kRows + team - 1) / team;
+    return {blocks, buffer_qwords(tallest + 2 * kMaxBlock)};
 }
 
 struct Block {
@@ -82,15 +131,19 @@ struct Block {
     int gens;
     const Plan* plan;
     RowKernel kernel;
+    const Tracking* tracking;  // null for a plain block
 };
 
-void run_unit(const void* context, int unit, int slot) {
+void run_rows(const void* context, int top, int bottom, int slot) {
     const Block& b = *static_cast<const Block*>(context);
-    const int top = unit * kRows / b.plan->units;
-    const int bottom = (unit + 1) * kRows / b.plan->units;
-    uint64_t* slice = pool + 2 * slot * b.plan->buffer_qwords + kLead;
-    const Scratch buf{slice, slice + b.plan->buffer_qwords};
-    advance_unit(*b.src, *b.dst, top, bottom - top, b.gens, buf, b.kernel);
+    const int stride = b.plan->buffer_qwords;
+    uint64_t* slice = pool + kBuffersPerThread * slot * stride + kLead;
+    const Scratch buf{slice, slice + stride, slice + 2 * stride};
+    if (b.tracking)
+        advance_unit_tracked(*b.src, *b.dst, top, bottom - top, b.gens, buf, b.kernel, *b.tracking,
+                             b.tracking->reach[slot]);
+    else
+        advance_unit(*b.src, *b.dst, top, bottom - top, b.gens, buf, b.kernel);
 }
 
 }  // namespace
@@ -100,11 +153,19 @@ void advance(life_data2& from, life_data2& to, int n, int team, RowKernel kernel
     for (int blk = 0; blk < plan.blocks; ++blk) {
         const bool odd = blk & 1;
         const Block block{odd ? &to : &from, odd ? &from : &to, n / plan.blocks + (blk < n % plan.blocks), &plan,
-                          kernel};
+                          kernel, nullptr};
         // Returning from run is the block's one meeting: the next block
         // overwrites the grid this one read.
-        step_team::run(team, plan.units, run_unit, &block);
+        step_team::run(team, kRows, kMinPieceRows, run_rows, &block);
     }
+}
+
+void advance_tracked(const life_data2& from, life_data2& to, int gens, int team, RowKernel kernel,
+                     const Tracking& tracking) {
+    const Plan plan = make_plan(gens, team);
+    for (int slot = 0; slot < team; ++slot) tracking.reach[slot].clear();
+    const Block block{&from, &to, gens, &plan, kernel, &tracking};
+    step_team::run(team, kRows, kMinPieceRows, run_rows, &block);
 }
 
 }  // namespace step_bands

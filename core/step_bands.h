@@ -6,6 +6,7 @@
 
 #include "step_rows.h"
 #include "step_team.h"
+#include "step_tiles.h"
 
 struct life_data2;
 
@@ -19,5 +20,18 @@ constexpr int kMaxTeam = step_team::kMaxThreads;
 // count has n's parity, so the newest generation ends in `to` exactly when
 // n is odd. Both grids are overwritten along the way.
 void advance(life_data2& from, life_data2& to, int n, int team, step_rows::RowKernel kernel);
+
+// What a tracked block leaves besides its result.
+struct Tracking {
+    life_data2* to_copy;         // gets the last generation, like `to`; may be null
+    life_data2* previous;        // gets the generation before the last; may be null
+    step_tiles::TileMap* reach;  // kMaxTeam maps, one a thread: tiles the last
+                                 // generation's changes can affect next
+};
+
+// One block of `gens` (2..kMaxBlock) generations from `from` into `to`;
+// `from` is only read.
+void advance_tracked(const life_data2& from, life_data2& to, int gens, int team, step_rows::RowKernel kernel,
+                     const Tracking& tracking);
 
 }  // namespace step_bands

@@ -14,3 +14,8 @@ enum class StepKernel { sse2, avx2, avx512 };
 bool set_step_kernel(StepKernel kind);
 StepKernel step_kernel();
 const char* step_kernel_name(StepKernel kind);
+
+// Whether step() leaves settled tiles alone (the default) or computes every
+// cell of every generation. Both give the same worlds.
+void set_step_skipping(bool on);
+bool step_skipping();

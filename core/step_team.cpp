@@ -1,4 +1,4 @@
-// A small team of helper threads that claim units of work from a ticket.
+// A small team of helper threads that claim numbered units of work.
 #include "step_team.h"
 
 #include <emmintrin.h>
@@ -14,62 +14,147 @@ namespace step_team {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-// Long enough to bridge the gap between two back-to-back calls, short
-// enough that an idle program costs nothing.
-constexpr auto kSpinTime = std::chrono::microseconds(100);
+// Long enough to bridge the gap between two calls of an animation, with a
+// frame painted in between (a woken thread can take longer than a whole
+// call to be running again), short enough that an idle program costs
+// nothing.
+constexpr auto kSpinTime = std::chrono::milliseconds(2);
 
 // A call's work. Two of them alternate, so that a helper still looking at
-// the previous call never reads the fields being written for the next one;
-// the ticket's epoch tells it whether its claim is still current.
+// the previous call never reads the fields being written for the next one.
 struct Job {
-    std::atomic<UnitFn> unit{nullptr};
+    std::atomic<PieceFn> piece{nullptr};
     std::atomic<const void*> context{nullptr};
-    std::atomic<int> units{0};
-    std::atomic<int> helpers{0};
+    std::atomic<int> threads{0};
+    std::atomic<int> min_piece{1};
 };
 
 Job jobs[2];
-// High 32 bits: the call's epoch; low 32 bits: the next unit to claim.
-std::atomic<uint64_t> ticket{0};
-std::atomic<uint32_t> epoch{0};  // what sleeping helpers wait on
-std::atomic<int> sleepers{0};
+// What each thread's share still holds: the call's epoch in the high 32
+// bits, then its first and its end item. A claim is a compare-and-swap
+// that must see the current epoch, so a thread still in an older call
+// never takes items of this one.
+std::atomic<uint64_t> shares[kMaxThreads];
+uint32_t epoch = 0;  // the last call's number; the caller's alone
 std::atomic<int> done{0};
+
+// Where each helper waits for the number of a call it is to join.
+struct alignas(64) Seat {
+    std::atomic<uint32_t> call{0};
+    std::atomic<bool> asleep{false};
+};
+Seat seats[kMaxThreads];
 int started = 0;  // helpers running; touched by the caller only
 
-// Claims and runs units of call `e` until none is left or the call is over.
+constexpr uint64_t pack(uint32_t e, int begin, int end) {
+    return uint64_t{e} << 32 | uint64_t(begin) << 16 | uint64_t(end);
+}
+constexpr uint32_t epoch_of(uint64_t s) { return uint32_t(s >> 32); }
+constexpr int begin_of(uint64_t s) { return int(s >> 16 & 0xFFFF); }
+constexpr int end_of(uint64_t s) { return int(s & 0xFFFF); }
+
+// How a thread takes items from a share.
+enum class Take {
+    front,  // the owner's first claim: all but a tail that others may take
+    all,    // whatever is left
+    back,   // another thread's: the upper half of what is left
+};
+
+// Claims from share `k` of call `e`; false when it is empty or belongs to
+// another call. No claim leaves or takes a piece under min_piece.
+bool claim(int k, uint32_t e, Take take, int min_piece, int& begin, int& end) {
+    uint64_t seen = shares[k].load(std::memory_order_acquire);
+    for (;;) {
+        if (epoch_of(seen) != e) return false;
+        const int first = begin_of(seen), last = end_of(seen);
+        if (first >= last) return false;
+        int split = first;  // [first, split) stays, [split, last) is taken
+        if (take == Take::back && last - first >= 2 * min_piece) split = first + (last - first) / 2;
+        int keep_from = last;  // the owner's front leaves [keep_from, last)
+        if (take == Take::front && last - first >= 4 * min_piece) keep_from = last - (last - first) / 4;
+        const uint64_t rest = take == Take::front ? pack(e, keep_from, last) : pack(e, first, split);
+        if (shares[k].compare_exchange_weak(seen, rest, std::memory_order_acq_rel)) {
+            begin = take == Take::front ? first : split;
+            end = take == Take::front ? keep_from : last;
+            return true;
+        }
+    }
+}
+
+// The share that still holds the most items, or -1.
+int fullest_share(uint32_t e, int threads) {
+    int best = -1, most = 0;
+    for (int k = 0; k < threads; ++k) {
+        const uint64_t s = shares[k].load(std::memory_order_relaxed);
+        if (epoch_of(s) == e && end_of(s) - begin_of(s) > most) {
+            most = end_of(s) - begin_of(s);
+            best = k;
+        }
+    }
+    return best;
+}
+
+// Runs this thread's share of call `e`, then halves of the others'.
 void work(uint32_t e, int slot) {
     const Job& job = jobs[e & 1];
-    const UnitFn unit = job.unit.load(std::memory_order_relaxed);
+    const PieceFn piece = job.piece.load(std::memory_order_relaxed);
     const void* context = job.context.load(std::memory_order_relaxed);
-    const int units = job.units.load(std::memory_order_relaxed);
-    uint64_t t = ticket.load(std::memory_order_acquire);
-    for (;;) {
-        if (t >> 32 != e || static_cast<int>(t & 0xFFFFFFFFu) >= units) return;
-        if (!ticket.compare_exchange_weak(t, t + 1, std::memory_order_acq_rel)) continue;
-        unit(context, static_cast<int>(t & 0xFFFFFFFFu), slot);
-        done.fetch_add(1, std::memory_order_release);
-        t = ticket.load(std::memory_order_acquire);
+    const int threads = job.threads.load(std::memory_order_relaxed);
+    const int min_piece = job.min_piece.load(std::memory_order_relaxed);
+    int begin = 0, end = 0;
+    const auto run_claim = [&](int k, Take take) {
+        if (!claim(k, e, take, min_piece, begin, end)) return false;
+        piece(context, begin, end, slot);
+        done.fetch_add(end - begin, std::memory_order_release);
+        return true;
+    };
+    if (slot < threads) {
+        run_claim(slot, Take::front);
+        run_claim(slot, Take::all);
     }
+    for (int k = fullest_share(e, threads); k >= 0; k = fullest_share(e, threads)) run_claim(k, Take::back);
 }
 
-uint32_t wait_for_call(uint32_t seen) {
+uint32_t wait_for_call(Seat& seat, uint32_t seen, bool& slept) {
     const auto until = Clock::now() + kSpinTime;
     for (int i = 0;; ++i) {
-        const uint32_t e = epoch.load(std::memory_order_acquire);
+        const uint32_t e = seat.call.load(std::memory_order_acquire);
         if (e != seen) return e;
-        if ((i & 63) == 63 && Clock::now() > until) break;
+        if ((i & 63) == 63) {
+            if (Clock::now() > until) break;
+            // On a busy machine a thread of the call may be waiting for
+            // this processor; spinning would hold it up.
+            std::this_thread::yield();
+        }
         _mm_pause();
     }
-    sleepers.fetch_add(1);
-    epoch.wait(seen);
-    sleepers.fetch_sub(1);
-    return epoch.load(std::memory_order_acquire);
+    // The caller reads `asleep` after writing `call`; one of the two sees
+    // the other's write, so no call is missed.
+    seat.asleep.store(true);
+    seat.call.wait(seen);
+    seat.asleep.store(false);
+    slept = true;
+    return seat.call.load(std::memory_order_acquire);
 }
 
-void helper_loop(int slot, uint32_t seen) {
-    for (;;) {
-        seen = wait_for_call(seen);
-        if (slot <= jobs[seen & 1].helpers.load(std::memory_order_relaxed)) work(seen, slot);
+// Wakes the first helper above `slot` (up to `last`) that sleeps and has
+// not been woken yet; each helper so woken wakes the next, so the caller
+// makes one such system call however many sleep, and one slow to wake
+// holds up no other.
+void wake_next(int slot, int last) {
+    for (int next = slot + 1; next <= last; ++next)
+        if (seats[next].asleep.load() && seats[next].asleep.exchange(false)) {
+            seats[next].call.notify_one();
+            return;
+        }
+}
+
+void helper_loop(int slot) {
+    for (uint32_t seen = 0;;) {
+        bool slept = false;
+        seen = wait_for_call(seats[slot], seen, slept);
+        if (slept) wake_next(slot, jobs[seen & 1].threads.load(std::memory_order_relaxed) - 1);
+        work(seen, slot);
     }
 }
 
@@ -77,7 +162,7 @@ void helper_loop(int slot, uint32_t seen) {
 // by the first caller that needs them and inherit its scheduling priority.
 int start_helpers(int count) {
     try {
-        for (; started < count; ++started) std::thread(helper_loop, started + 1, epoch.load()).detach();
+        for (; started < count; ++started) std::thread(helper_loop, started + 1).detach();
     } catch (const std::system_error&) {
         // No more threads to be had: the ones there are do the work.
     }
@@ -97,20 +182,28 @@ void wait_until_done(int units) {
 
 }  // namespace
 
-void run(int threads, int units, UnitFn unit, const void* context) {
-    const int helpers = threads > 1 ? std::min(threads - 1, start_helpers(threads - 1)) : 0;
-    const uint32_t e = epoch.load(std::memory_order_relaxed) + 1;
+void run(int threads, int items, int min_piece, PieceFn piece, const void* context) {
+    if (threads <= 1) {
+        if (items > 0) piece(context, 0, items, 0);
+        return;
+    }
+    const int helpers = std::min(threads - 1, start_helpers(threads - 1));
+    const uint32_t e = ++epoch;
     Job& job = jobs[e & 1];
-    job.unit.store(unit, std::memory_order_relaxed);
+    job.piece.store(piece, std::memory_order_relaxed);
     job.context.store(context, std::memory_order_relaxed);
-    job.units.store(units, std::memory_order_relaxed);
-    job.helpers.store(helpers, std::memory_order_relaxed);
+    // Shares follow the threads asked for: those of helpers that could not
+    // be started are taken by the others, and no piece outgrows a share.
+    job.threads.store(threads, std::memory_order_relaxed);
+    job.min_piece.store(std::max(1, min_piece), std::memory_order_relaxed);
+    for (int k = 0; k < threads; ++k)
+        shares[k].store(pack(e, k * items / threads, (k + 1) * items / threads), std::memory_order_relaxed);
     done.store(0, std::memory_order_relaxed);
-    ticket.store(uint64_t{e} << 32, std::memory_order_release);
-    epoch.store(e);
-    if (helpers > 0 && sleepers.load() > 0) epoch.notify_all();
+    // Only the helpers this call needs are called; the others sleep on.
+    for (int slot = 1; slot <= helpers; ++slot) seats[slot].call.store(e);
+    wake_next(0, helpers);
     work(e, 0);
-    wait_until_done(units);
+    wait_until_done(items);
 }
 
 }  // namespace step_team

@@ -1,22 +1,27 @@
 #pragma once
-// The threads behind step(): a caller and up to kMaxHelpers helpers that
-// share out numbered units of work. The caller waits for the units, never for
-// the helpers, so a helper that the system has descheduled before taking any
-// work holds nobody up; units are claimed one at a time, so the threads that
-// run take over the work of those that do not. Idle helpers spin for a moment
-// (back-to-back calls find them awake) and then sleep without using the
-// processor.
+// The threads behind step(): a caller and up to kMaxThreads - 1 helpers that
+// share out a range of work items. Each thread owns an equal share and
+// starts on it (the same share call after call, so its rows stay in its
+// cache); a thread with nothing left takes half of what the busiest other
+// share still holds. So a thread that is late or descheduled before it
+// starts costs the call a fraction of its share, not a second share's time.
+// The caller waits for the items, never for the helpers. Idle helpers spin
+// for a moment (back-to-back calls find them awake) and then sleep without
+// using the processor.
 
 namespace step_team {
 
 constexpr int kMaxThreads = 32;
+constexpr int kMaxItems = 65535;
 
-// Work of one call: unit(context, unit, slot) for every unit in [0, units);
-// slot (0..threads-1) names the thread, for its own scratch memory.
-using UnitFn = void (*)(const void* context, int unit, int slot);
+// Work of one call: piece(context, begin, end, slot) over disjoint pieces
+// that together cover [0, items); no piece is shorter than min_piece unless
+// a share is. slot (0..threads-1) names the thread, for its own scratch.
+using PieceFn = void (*)(const void* context, int begin, int end, int slot);
 
-// Runs the units on the calling thread and threads - 1 helpers (threads in
-// 1..kMaxThreads) and returns when all are done. One caller at a time.
-void run(int threads, int units, UnitFn unit, const void* context);
+// Runs the items on the calling thread and threads - 1 helpers (threads in
+// 1..kMaxThreads, items in 0..kMaxItems) and returns when all are done. One
+// caller at a time.
+void run(int threads, int items, int min_piece, PieceFn piece, const void* context);
 
 }  // namespace step_team

@@ -13,4 +13,4 @@ CC=clang CXX=clang++ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWit
 ninja -C build-tsan -j "$jobs" window_tests worker_tests core_tests
 
 TSAN_OPTIONS="ignore_noninstrumented_modules=1 halt_on_error=1 second_deadlock_stack=1" \
-  ctest --test-dir build-tsan -R '^app_(window|worker)$|StepKernels' --output-on-failure -j "$jobs"
+  ctest --test-dir build-tsan -R '^app_(window|worker)$|StepKernels|SkippingStep' --output-on-failure -j "$jobs"

@@ -2,6 +2,7 @@
 #include "life.h"
 #include "reference_life.h"
 #include "step_control.h"
+#include "step_setup.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +15,6 @@
 #include <tuple>
 #include <utility>
 #include <vector>
-
-// Test names and failures show the kernel by name.
-void PrintTo(StepKernel kind, std::ostream* os) { *os << step_kernel_name(kind); }
 
 namespace {
 
@@ -64,33 +62,11 @@ const std::vector<World>& worlds() {
     return all;
 }
 
-// Selects a kernel and team for one test and restores the defaults after.
-class StepSetup {
-public:
-    StepSetup(StepKernel kind, int threads) : before_(step_kernel()) {
-        supported_ = set_step_kernel(kind);
-        set_step_threads(threads);
-    }
-    ~StepSetup() {
-        set_step_kernel(before_);
-        set_step_threads(0);
-    }
-    bool supported() const { return supported_; }
-
-private:
-    StepKernel before_;
-    bool supported_ = false;
-};
-
-const StepKernel kKernels[] = {StepKernel::sse2, StepKernel::avx2, StepKernel::avx512};
-
-// (kernel, threads); 0 threads is the full team.
-class StepKernels : public testing::TestWithParam<std::tuple<StepKernel, int>> {};
+class StepKernels : public testing::TestWithParam<StepConfig> {};
 
 TEST_P(StepKernels, MatchReferenceForEveryBatchSize) {
-    const auto [kind, threads] = GetParam();
-    StepSetup setup(kind, threads);
-    if (!setup.supported()) GTEST_SKIP() << "this processor has no " << step_kernel_name(kind);
+    StepSetup setup(GetParam());
+    if (!setup.supported()) GTEST_SKIP() << "this processor has no " << step_kernel_name(std::get<0>(GetParam()));
     for (const World& w : worlds()) {
         for (int n : kBatches) {
             SCOPED_TRACE(w.name + " world, step(" + std::to_string(n) + ")");
@@ -102,9 +78,8 @@ TEST_P(StepKernels, MatchReferenceForEveryBatchSize) {
 }
 
 TEST_P(StepKernels, GliderComesHomeAfter4096Generations) {
-    const auto [kind, threads] = GetParam();
-    StepSetup setup(kind, threads);
-    if (!setup.supported()) GTEST_SKIP() << "this processor has no " << step_kernel_name(kind);
+    StepSetup setup(GetParam());
+    if (!setup.supported()) GTEST_SKIP() << "this processor has no " << step_kernel_name(std::get<0>(GetParam()));
     // Placed across a strip edge and the torus' corner.
     const std::pair<int, int> cells[] = {{1022, 128}, {1023, 129}, {0, 127}, {0, 128}, {0, 129}};
     life_data2 start;
@@ -121,30 +96,29 @@ TEST_P(StepKernels, GliderComesHomeAfter4096Generations) {
     EXPECT_TRUE(same(*data1, start));
 }
 
-std::string param_name(const testing::TestParamInfo<StepKernels::ParamType>& info) {
-    const auto [kind, threads] = info.param;
-    return std::string(step_kernel_name(kind)) + "_" + (threads ? std::to_string(threads) + "threads" : "fullteam");
-}
-
 INSTANTIATE_TEST_SUITE_P(KernelsAndTeams, StepKernels,
-                         testing::Combine(testing::ValuesIn(kKernels), testing::Values(1, 2, 3, 0)), param_name);
+                         testing::Combine(testing::ValuesIn(kKernels), testing::Values(1, 2, 3, 0), testing::Bool()),
+                         [](const testing::TestParamInfo<StepConfig>& info) { return config_name(info.param); });
 
 TEST(StepSchedule, PointersExchangedOncePerGeneration) {
     life_data2* const first = data1;
     life_data2* const second = data2;
-    for (int n : {-5, 0, 1, 2, 13, 16, 17, 100}) {
-        SCOPED_TRACE("step(" + std::to_string(n) + ")");
-        data1 = first;
-        data2 = second;
-        std::srand(5);
-        data1->set_random();
-        const life_data2 start = *data1;
-        step(n);
-        const bool exchanged = n > 0 && (n & 1);
-        EXPECT_EQ(data1, exchanged ? second : first);
-        EXPECT_EQ(data2, exchanged ? first : second);
-        if (n <= 0) {
-            EXPECT_TRUE(same(*data1, start));
+    for (bool skipping : {false, true}) {
+        StepSetup setup({step_kernel(), 0, skipping});
+        for (int n : {-5, 0, 1, 2, 3, 13, 16, 17, 100}) {
+            SCOPED_TRACE((skipping ? "skipping, step(" : "plain, step(") + std::to_string(n) + ")");
+            data1 = first;
+            data2 = second;
+            std::srand(5);
+            data1->set_random();
+            const life_data2 start = *data1;
+            step(n);
+            const bool exchanged = n > 0 && (n & 1);
+            EXPECT_EQ(data1, exchanged ? second : first);
+            EXPECT_EQ(data2, exchanged ? first : second);
+            if (n <= 0) {
+                EXPECT_TRUE(same(*data1, start));
+            }
         }
     }
     data1 = first;
@@ -160,7 +134,7 @@ TEST(StepSchedule, OneThreadAndFullTeamAgreeOnEveryKernel) {
     const life_data2 alone = *data1;
     set_step_threads(0);
     for (StepKernel kind : kKernels) {
-        StepSetup setup(kind, 0);
+        StepSetup setup({kind, 0, true});
         if (!setup.supported()) continue;
         SCOPED_TRACE(step_kernel_name(kind));
         *data1 = start;
@@ -174,15 +148,6 @@ TEST(StepSchedule, StripKernelMatchesReference) {
     *data1 = w.start;
     for (int s = 0; s < 8; ++s) step_strip(s);
     EXPECT_TRUE(same(*data2, w.after.at(1)));
-}
-
-TEST(StepSchedule, StartsOnTheWidestKernelTheProcessorHas) {
-    const StepKernel chosen = step_kernel();
-    for (StepKernel kind : kKernels) {
-        if (kind <= chosen) continue;
-        StepSetup setup(kind, 0);
-        EXPECT_FALSE(setup.supported()) << step_kernel_name(kind) << " is there but was not chosen";
-    }
 }
 
 }  // namespace

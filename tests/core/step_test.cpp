@@ -1,9 +1,9 @@
 // The generation step against a plain per-cell Life, and the patterns whose
 // fate is known exactly.
 #include "life.h"
+#include "literal_step.h"
 #include "reference_life.h"
 #include "step_control.h"
-#include "step_literal.h"
 #include "world_helpers.h"
 
 #include <gtest/gtest.h>
@@ -43,16 +43,11 @@ TEST_P(StepOnRandomWorld, MatchesReferenceGenerationByGeneration) {
     expect_matches_reference(step, 6, 1);
 }
 
-TEST_P(StepOnRandomWorld, MatchesReferenceInBatchesOfThirteen) {
-    fill_random(*data1, GetParam().live, 6);
-    expect_matches_reference(step, 39, 13);
-}
-
 TEST_P(StepOnRandomWorld, LiteralFormMatchesReference) {
     for (int team : {1, 8}) {
         SCOPED_TRACE(testing::Message() << "team " << team);
         fill_random(*data1, GetParam().live, 8);
-        expect_matches_reference([team](int n) { step_literal(n, team); }, 4, 2);
+        expect_matches_reference([team](int n) { literal_step(n, team); }, 4, 2);
     }
 }
 
@@ -154,29 +149,6 @@ TEST_F(StepTest, NonPositiveCountDoesNothing) {
         EXPECT_TRUE(same_cells(current, *data1));
         EXPECT_TRUE(same_cells(next, *data2));
     }
-}
-
-TEST_F(StepTest, EveryGenerationExchangesThePointers) {
-    for (int n : {1, 2, 3}) {
-        SCOPED_TRACE(n);
-        life_data2* const p1 = data1;
-        life_data2* const p2 = data2;
-        step(n);
-        EXPECT_EQ(n % 2 ? p2 : p1, data1);
-        EXPECT_EQ(n % 2 ? p1 : p2, data2);
-    }
-}
-
-TEST_F(StepTest, OneThreadGivesTheSameWorldAsTheDefaultTeam) {
-    fill_random(*data1, 0.4, 31);
-    const life_data2 start = *data1;
-    set_step_threads(1);
-    step(13);
-    const life_data2 alone = *data1;
-    *data1 = start;
-    set_step_threads(0);
-    step(13);
-    EXPECT_TRUE(same_cells(alone, *data1));
 }
 
 }  // namespace

@@ -1,0 +1,24 @@
+#pragma once
+// The step that leaves alone what cannot change. It gives exactly the plain
+// step's result; in between calls anything may write either grid, so every
+// call first checks the grids against copies of what the last call left
+// (the check is skipped where the call recomputes everything anyway).
+
+#include "step_rows.h"
+
+struct life_data2;
+
+namespace step_skip {
+
+// Advances `cur` by n >= 1 generations. `other` is the second grid; the
+// newest generation ends in `other` when n is odd, in `cur` when even.
+void advance(life_data2& cur, life_data2& other, int n, int team, step_rows::RowKernel kernel);
+
+// Forgets what the last call left, so the next call assumes nothing.
+void forget();
+
+// For tests and benchmarks: the tiles the last call found active in its
+// final generation, and whether that call ran any banded block.
+int last_active_tiles();
+
+}  // namespace step_skip

@@ -1,0 +1,55 @@
+#pragma once
+// Tiles for the skipping step. A tile is one strip wide (128 columns) and
+// kTileHeight rows tall, so its rows are consecutive 128-bit words of the
+// grid. A TileMap holds one bit per tile: byte r is tile row r (grid rows
+// r * kTileHeight ..), bit s is strip s.
+//
+// A cell's next state depends only on its 3x3 neighbourhood. So when the
+// step writes generation t + 1 into a grid that holds t - 1, a tile can be
+// left alone unless some cell of it, or of its one-cell border, differs
+// between t and t - 2. The map the step carries names exactly the tiles for
+// which that may be so; it is built while generation t is written, by
+// comparing each written word with the word it overwrites (t against t - 2).
+
+#include <cstdint>
+
+struct life_data2;
+
+namespace step_tiles {
+
+constexpr int kTileHeight = 32;
+constexpr int kTileRows = 1024 / kTileHeight;
+constexpr int kTiles = kTileRows * 8;
+static_assert(kTileHeight >= 3 && 1024 % kTileHeight == 0);
+
+struct TileMap {
+    uint8_t rows[kTileRows];
+
+    void clear();
+    void fill();
+    int count() const;
+    void merge(const TileMap& other);
+    bool operator==(const TileMap& other) const;
+
+    // Word (row, strip) changed by `lo`, `hi` (bits 0..63, 64..127 of the
+    // difference): marks the tiles whose next generation can see the change.
+    void mark_change(int row, int strip, uint64_t lo, uint64_t hi) {
+        if ((lo | hi) == 0) return;
+        const uint8_t own = uint8_t(1u << strip);
+        uint8_t reach = own;
+        if (lo & 1) reach |= uint8_t(own >> 1 | own << 7);   // the strip to the left
+        if (hi >> 63) reach |= uint8_t(own << 1 | own >> 7);  // the strip to the right
+        const int tile_row = row / kTileHeight;
+        rows[tile_row] |= reach;
+        if (row % kTileHeight == 0) rows[(tile_row + kTileRows - 1) % kTileRows] |= reach;
+        if (row % kTileHeight == kTileHeight - 1) rows[(tile_row + 1) % kTileRows] |= reach;
+    }
+};
+
+// Writes tile (tile_row, strip) of `to` and of `to_mirror`, one generation
+// after `from`, and marks in `reach` the tiles that the change from what
+// `to` held before can affect in the generation after.
+void advance_tile(const life_data2& from, life_data2& to, life_data2& to_mirror, int tile_row, int strip,
+                  TileMap& reach);
+
+}  // namespace step_tiles
