@@ -24,7 +24,6 @@ using Tessarin::Ticks;
 class TestWindow : public Tessarin::Mirvane {
 public:
     using Mirvane::animating;
-    using Mirvane::bmp;
     using Mirvane::button1;
     using Mirvane::button2;
     using Mirvane::cmdstr;
@@ -32,12 +31,12 @@ public:
     using Mirvane::panel2;
     using Mirvane::steps;
     using Mirvane::treeView1;
-    using Mirvane::worker_turn;
 
-    QImage surface_copy() {
-        std::lock_guard lock(surface_lock);
-        return gbuf ? gbuf->image().copy() : QImage();
+    Tessarin::TurnOutcome worker_turn(Tessarin::WorkerPace& pace, Tessarin::WorkerClock& clock) {
+        return worker_state->worker_turn(pace, clock);
     }
+    const QImage& bmp() const { return worker_state->world_image(); }
+    QImage surface_copy() { return worker_state->surface_copy(); }
 
     // Adds a top-level leaf whose tag is `path`, as the catalogue would.
     QTreeWidgetItem* add_file_leaf(const QString& text, const QString& path) {

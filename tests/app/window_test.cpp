@@ -60,8 +60,8 @@ private slots:
         QCOMPARE(window->size(), QSize(762, 541));
         QVERIFY(!window->animating);
         QCOMPARE(window->steps.load(), 0);
-        QCOMPARE(window->bmp.format(), QImage::Format_BGR888);
-        QCOMPARE(window->bmp.bytesPerLine(), 3072);
+        QCOMPARE(window->bmp().format(), QImage::Format_BGR888);
+        QCOMPARE(window->bmp().bytesPerLine(), 3072);
         QVERIFY(population() > 0);  // the program opens on a random world
     }
 
