@@ -6,8 +6,11 @@
 #include "mirvane.h"
 
 #include <QApplication>
-#include <QPushButton>
 #include <QDir>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPushButton>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -91,6 +94,32 @@ inline int population() {
 // The two world colours as Qt reads them from the blue-green-red image.
 inline constexpr QRgb DEAD = qRgb(0xF0, 0xF0, 0xFF);
 inline constexpr QRgb ALIVE = qRgb(0x00, 0x60, 0x60);
+
+// The parts of a painted surface the user looks at.
+inline QImage world_part(const QImage& surface) {
+    const QPoint at = Tessarin::Mirvane::WORLD_ORIGIN;
+    return surface.copy(QRect(at, surface.size() - QSize(at.x(), at.y())));
+}
+inline QImage label_part(const QImage& surface) { return surface.copy(Tessarin::Mirvane::LABEL_RECT); }
+
+inline QSet<QRgb> colours(const QImage& image) {
+    QSet<QRgb> found;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) found.insert(image.pixel(x, y));
+    return found;
+}
+
+// The label box as it should read: "generation N" in lime, in `font`, with
+// its top-left corner 5 pixels right of the box's, on black, cut to the box.
+inline QImage expected_label(int64_t n, const QFont& font) {
+    QImage box(Tessarin::Mirvane::LABEL_RECT.size(), QImage::Format_BGR888);
+    box.fill(Qt::black);
+    QPainter painter(&box);
+    painter.setFont(font);
+    painter.setPen(QColor(0, 255, 0));
+    painter.drawText(QPointF(5, QFontMetricsF(font).ascent()), "generation " + QString::number(n));
+    return box;
+}
 
 // Runs each test from a fresh folder holding a "cells" directory, the way
 // the program finds its patterns beside its working directory.

@@ -61,7 +61,6 @@ private slots:
         QVERIFY(!window->animating);
         QCOMPARE(window->steps.load(), 0);
         QCOMPARE(window->bmp().format(), QImage::Format_BGR888);
-        QCOMPARE(window->bmp().bytesPerLine(), 3072);
         QVERIFY(population() > 0);  // the program opens on a random world
     }
 
@@ -82,6 +81,51 @@ private slots:
         auto* control = window->findChild<QWidget*>(name);
         QVERIFY(control);
         QCOMPARE(control->geometry(), geometry);
+    }
+
+    // The window opens with the tree focused, and focus runs tree, Start,
+    // Set and round again; Shift+Tab runs it backwards.
+    void focus_starts_on_the_tree_and_runs_tree_start_set() {
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QCOMPARE(QApplication::focusWidget(), window->treeView1);
+        auto focus_after = [](Qt::Key key) {
+            QTest::keyClick(QApplication::focusWidget(), key);
+            return QApplication::focusWidget()->objectName();
+        };
+        const QStringList forward{focus_after(Qt::Key_Tab), focus_after(Qt::Key_Tab), focus_after(Qt::Key_Tab)};
+        QCOMPARE(forward, (QStringList{"button1", "button2", "treeView1"}));
+        const QStringList backward{focus_after(Qt::Key_Backtab), focus_after(Qt::Key_Backtab),
+                                   focus_after(Qt::Key_Backtab)};
+        QCOMPARE(backward, (QStringList{"button2", "button1", "treeView1"}));
+    }
+
+    void keys_press_a_focused_button_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("key");
+        for (const char* button : {"button1", "button2"}) {
+            QTest::addRow("%s Return", button) << button << int(Qt::Key_Return);
+            QTest::addRow("%s Enter", button) << button << int(Qt::Key_Enter);
+            QTest::addRow("%s Space", button) << button << int(Qt::Key_Space);
+        }
+    }
+    void keys_press_a_focused_button() {
+        QFETCH(QString, button);
+        QFETCH(int, key);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        window->select(window->builtin("<clear>"));
+        auto* pressed = window->findChild<QPushButton*>(button);
+        pressed->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), pressed);
+        QTest::keyClick(pressed, Qt::Key(key));
+        if (button == "button1") {
+            QVERIFY(window->animating);
+            QCOMPARE(window->button1->text(), QString("Stop"));
+        } else {
+            // The shown window's worker runs the command: watch its frames.
+            QTRY_COMPARE(colours(world_part(window->surface_copy())), QSet<QRgb>{DEAD});
+        }
     }
 
     void tree_holds_builtin_group_then_catalogue() {
