@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <algorithm>
 #include <bit>
@@ -47,6 +48,13 @@ public:
         item->setData(0, Qt::UserRole, path);
         treeView1->addTopLevelItem(item);
         return item;
+    }
+
+    // The tree's leaf whose tag is `path`, as the catalogue filled it.
+    QTreeWidgetItem* find_leaf(const QString& path) {
+        for (QTreeWidgetItemIterator it(treeView1); *it; ++it)
+            if ((*it)->data(0, Qt::UserRole).toString() == path) return *it;
+        return nullptr;
     }
 
     void select(QTreeWidgetItem* item) {
