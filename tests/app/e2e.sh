@@ -240,11 +240,12 @@ for _ in $(seq 50); do
 done
 [ -n "$message" ] || fail "no message for a FIFO"
 settle 0.3
+shot fifo-message
+xdotool windowactivate --sync "$message" key Return  # the message has the focus
+settle 0.3
 shot fifo
 world fifo
 [ "$(differing_pixels "$shots/before-fifo-world.png" "$shots/fifo-world.png")" = 0 ] || fail "the FIFO changed the world"
-xdotool key --window "$message" Return
-settle 0.2
 click "${TREE_FIRST_ROW[@]}"
 xdotool key --window "$wid" Right Down
 click "${SET[@]}"
