@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPushButton>
@@ -102,6 +103,12 @@ inline int population() {
 // The two world colours as Qt reads them from the blue-green-red image.
 inline constexpr QRgb DEAD = qRgb(0xF0, 0xF0, 0xFF);
 inline constexpr QRgb ALIVE = qRgb(0x00, 0x60, 0x60);
+
+inline void write_file(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
 
 // The parts of a painted surface the user looks at.
 inline QImage world_part(const QImage& surface) {

@@ -15,12 +15,6 @@ using Tessarin::BackgroundThread;
 
 namespace {
 
-void write_file(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
 bool is_open_here(const QString& path) {
     const QString canonical = QFileInfo(path).canonicalFilePath();
     for (const QFileInfo& fd : QDir("/proc/self/fd").entryInfoList(QDir::Files | QDir::System))

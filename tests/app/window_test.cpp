@@ -38,10 +38,7 @@ class WindowTest : public QObject {
 private slots:
     void init() {
         folder = std::make_unique<CellsFolder>();
-        QFile file(folder->path("cells/row.cells"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("!Name: row\nOOO\n");
-        file.close();
+        write_file(folder->path("cells/row.cells"), "!Name: row\nOOO\n");
         window = std::make_unique<TestWindow>();
         clock = FakeClock();
         pace = WorkerPace();
@@ -178,10 +175,7 @@ private slots:
         turn();
         QCOMPARE(population(), 0);
         const QImage surface = window->surface_copy();
-        const QImage world = surface.copy(QRect(Tessarin::Mirvane::WORLD_ORIGIN, surface.size() - QSize(205, 20)));
-        for (int y = 0; y < world.height(); ++y)
-            for (int x = 0; x < world.width(); ++x)
-                QCOMPARE(world.pixel(x, y), DEAD);
+        QCOMPARE(colours(world_part(surface)), QSet<QRgb>{DEAD});
         QVERIFY(surface.pixel(204, 20) != DEAD);  // nothing painted left of the world
     }
 
