@@ -220,6 +220,21 @@ settle 0.5
 shot arguments
 panel arguments
 [ "$(differing_pixels "$shots/idle1-panel.png" "$shots/arguments-panel.png")" = 0 ] || fail "arguments changed the panel"
+
+# Keys as typed: the window opens on the tree, so Space does not start the
+# animation; Tab moves to Start and Enter presses it.
+crop arguments 205 5 200 12 label
+xdotool key space
+settle 0.5
+shot space
+crop space 205 5 200 12 label
+[ "$(differing_pixels "$shots/arguments-label.png" "$shots/space-label.png")" = 0 ] || fail "Space at start-up started the animation"
+xdotool key Tab Return
+settle 0.5
+shot tab-return
+crop tab-return 205 5 200 12 label
+[ "$(differing_pixels "$shots/space-label.png" "$shots/tab-return-label.png")" != 0 ] || fail "Tab then Enter did not start the animation"
+note "keys: the tree has the focus at start, Tab then Enter starts"
 close_within_a_second "started with arguments"
 
 # late.cells turns into a FIFO after the tree was filled: Set on it brings a
