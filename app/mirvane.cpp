@@ -4,6 +4,7 @@
 #include "life.h"
 
 #include <QCloseEvent>
+#include <QDirIterator>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QPainter>
@@ -16,6 +17,13 @@
 
 // Resources compiled into a static library must be registered by hand.
 static void register_window_resources() { Q_INIT_RESOURCE(tessarin); }
+
+// Every size the build rendered from the icon's SVG, as the desktop has them.
+static QIcon window_icon() {
+    QIcon icon;
+    for (QDirIterator it(":/tessarin/icons", QDir::Files); it.hasNext();) icon.addFile(it.next());
+    return icon;
+}
 
 namespace Tessarin {
 
@@ -43,7 +51,7 @@ void Mirvane::InitializeComponent() {
     setObjectName("Mirvane");
     setWindowTitle("Conway's Game of Life");
     register_window_resources();
-    setWindowIcon(QIcon(":/tessarin/icon.xpm"));
+    setWindowIcon(window_icon());
     // The worker's surface covers the client area; nothing needs erasing first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     resize(762, 541);

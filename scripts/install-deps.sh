@@ -20,6 +20,12 @@ packages=(
   openbox wmctrl
   # the built-in tree group's text has CJK characters
   fonts-wqy-microhei
+  # the icon's sizes, rendered from its SVG while building
+  librsvg2-bin
+  # the Debian package (CPack finds libraries with dpkg-shlibdeps and file)
+  dpkg-dev file
+  # checks of the installed files and of the package
+  desktop-file-utils appstream lintian
 )
 
 missing=()

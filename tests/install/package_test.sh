@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# The Debian package as scripts/package.sh makes it: lintian finds no error
+# or warning, the control fields are a real package's, and the package holds
+# exactly what the install rules install (no build or test files), with the
+# menu entry written for /usr.
+#   package_test.sh DEB BUILD_DIR SOURCE_DIR
+set -euo pipefail
+
+deb=$(realpath "$1")
+build=$(realpath "$2")
+source_dir=$(realpath "$3")
+here=$(dirname "$(realpath "$0")")
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+note() { echo "-- $*"; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+lintian --allow-root --fail-on error,warning --pedantic "$deb" || fail "lintian"
+note "lintian: no error or warning"
+
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(basename "$deb")" = "tessarin_$(field Version)_$(field Architecture).deb" ] || fail "file name $(basename "$deb")"
+[ "$(field Section)" = games ] || fail "Section: $(field Section)"
+depends=$(field Depends)
+names=$(echo "$depends" | tr ',|' '\n\n' | sed 's/(.*//; s/ //g')
+# From the binary (shlibdeps), and the two it cannot see.
+for needed in libqt6widgets6 libgomp1 libc6 qt6-qpa-plugins fonts-wqy-microhei; do
+  grep -qx "$needed" <<<"$names" || fail "Depends lacks $needed: $depends"
+done
+[ "$(field Description | wc -l)" -gt 3 ] || fail "the description is a line or two"
+note "control: $(field Package) $(field Version), section games, Depends: $depends"
+
+# In the package: the files of an install of the same build tree under /usr,
+# and those are the expected ones.
+bindir=$(sed -n 's/^CMAKE_INSTALL_BINDIR:[A-Z]*=//p' "$build/CMakeCache.txt")
+packaged=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sed 's|^\./usr/||' | LC_ALL=C sort)
+DESTDIR=$work/stage cmake --install "$build" --prefix /usr >/dev/null
+installed=$(cd "$work/stage/usr" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort)
+diff <(echo "$installed") <(echo "$packaged") || fail "the package (>) differs from an install (<)"
+diff <("$here/expected_files.sh" "$source_dir" "$bindir") <(echo "$packaged") ||
+  fail "the package (>) differs from the expected files (<)"
+[ "$(dpkg-deb -c "$deb" | awk '{ print $6 }' | grep -vc '^\./usr/')" = 0 ] || fail "files outside /usr"
+note "files: exactly what the install rules install, $(echo "$packaged" | wc -l) of them"
+
+dpkg-deb -x "$deb" "$work/root"
+entry=$work/root/usr/share/applications/org.tessarin.Tessarin.desktop
+desktop-file-validate "$entry" || fail "desktop-file-validate"
+grep -qx "Exec=/usr/$bindir/tessarin" "$entry" || fail "Exec: $(grep ^Exec "$entry")"
+grep -qx "Path=/usr/share/tessarin" "$entry" || fail "Path: $(grep ^Path "$entry")"
+note "menu entry: runs /usr/$bindir/tessarin in /usr/share/tessarin"
+note "package checks passed: $deb, $(stat -c %s "$deb") bytes"
