@@ -100,9 +100,8 @@ inline int population() {
     return n;
 }
 
-// The two world colours as Qt reads them from the blue-green-red image.
+// The dead cells' colour as Qt reads it from the blue-green-red image.
 inline constexpr QRgb DEAD = qRgb(0xF0, 0xF0, 0xFF);
-inline constexpr QRgb ALIVE = qRgb(0x00, 0x60, 0x60);
 
 inline void write_file(const QString& path, const QByteArray& bytes) {
     QFile file(path);

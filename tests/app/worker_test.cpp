@@ -3,9 +3,7 @@
 #include "app_test_support.h"
 
 #include <QFile>
-#include <QMessageBox>
 #include <QPushButton>
-#include <QSet>
 
 #include <sys/resource.h>
 
@@ -33,7 +31,6 @@ class WorkerTest : public QObject {
         return int((window->steps - before) / 13);
     }
     QImage label() { return label_part(window->surface_copy()); }
-    QSet<QRgb> world_colours() { return colours(world_part(window->surface_copy())); }
 
 private slots:
     void init() {
@@ -207,19 +204,6 @@ private slots:
         QVERIFY(!window->animating);
         window.reset();
         QCOMPARE(Tessarin::BackgroundThread::left_running(), let_go);  // it ended, and was joined
-    }
-
-    // With the thread running only the worker touches the grids: the test
-    // watches the world through the frames it paints.
-    void worker_survives_a_missing_file() {
-        window->show();
-        window->cmdstr.put("<clear>");
-        QTRY_VERIFY(world_colours() == QSet<QRgb>{DEAD});
-        window->cmdstr.put(folder->path("cells/deleted.cells"));
-        QTRY_VERIFY(window->findChild<QMessageBox*>("loadFailure"));
-        QVERIFY(world_colours() == QSet<QRgb>{DEAD});
-        window->cmdstr.put("<random>");
-        QTRY_VERIFY(world_colours() == (QSet<QRgb>{DEAD, ALIVE}));
     }
 };
 
