@@ -13,7 +13,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include <stdexcept>
 #include <vector>
 
 // Resources compiled into a static library must be registered by hand.
@@ -28,29 +27,24 @@ static QIcon window_icon() {
 
 namespace Tessarin {
 
-Mirvane::Mirvane() {
+Mirvane::Mirvane()
+    : worker_state(std::make_shared<CalculationWorker>(this)),
+      animating(worker_state->animating),
+      cmdstr(worker_state->cmdstr),
+      steps(worker_state->steps) {
     InitializeComponent();
     init();
     data1->set_random();
-    bmp = QImage(1024, 1024, QImage::Format_BGR888);
-    // draw() writes rows back to back; a padded stride would shear the picture.
-    if (bmp.isNull() || bmp.bytesPerLine() != 3072)
-        throw std::runtime_error("cannot create the 1024 x 1024 world image");
     animating = false;
     fill_tree();
     steps = 0;
-    gbuf.reset();
     buffg_realloc();
 }
 
 Mirvane::~Mirvane() {
-    disposing = true;
-    {
-        std::lock_guard lock(surface_lock);
-        gbuf.reset();
-        gbuf_released = true;
-    }
-    if (worker.joinable()) worker.join();
+    worker_state->closing = true;  // a load in progress is abandoned
+    worker_state->release();
+    if (worker) worker->finish(TEARDOWN_GRACE);
 }
 
 void Mirvane::InitializeComponent() {
@@ -106,8 +100,13 @@ void Mirvane::build_panel() {
     window_layout->addWidget(panel1);
     window_layout->addStretch(1);
 
+    // Enter presses a focused button as Space does.
+    button1->setAutoDefault(true);
+    button2->setAutoDefault(true);
+    // Focus runs tree, Start, Set, and the window opens on the tree.
+    setTabOrder(treeView1, button1);
     setTabOrder(button1, button2);
-    setTabOrder(button2, treeView1);
+    treeView1->setFocus();
     connect(button1, &QPushButton::clicked, this, &Mirvane::button1_Click);
     connect(button2, &QPushButton::clicked, this, &Mirvane::button2_Click);
 }
@@ -126,17 +125,7 @@ QTreeWidgetItem* Mirvane::make_item(const PatternNode& node) {
     return item;
 }
 
-void Mirvane::buffg_realloc() {
-    auto fresh = std::make_unique<Surface>(size(), palette().color(QPalette::Window));
-    if (!gbuf) {
-        gbuf = std::move(fresh);
-        return;
-    }
-    std::lock_guard lock(surface_lock);
-    if (gbuf_released) return;
-    fresh->take_over(*gbuf);
-    gbuf = std::move(fresh);
-}
+void Mirvane::buffg_realloc() { worker_state->replace_surface(size(), palette().color(QPalette::Window)); }
 
 void Mirvane::button1_Click() {
     if (animating) {
@@ -165,14 +154,16 @@ void Mirvane::Form1_Paint() {}
 
 void Mirvane::Form1_Resize() { buffg_realloc(); }
 
-void Mirvane::Form1_FormClosing() { animating = false; }
+void Mirvane::Form1_FormClosing() {
+    animating = false;
+    worker_state->closing = true;
+}
 
 void Mirvane::Mirvane_Load() {
-    {
-        std::lock_guard lock(surface_lock);
-        label_font = font();
-    }
-    worker = std::thread([this] { worker_calc(); });
+    worker_state->set_label_font(font());
+    // The thread holds the shared state itself: if teardown has to let it
+    // go, nothing it touches is freed under it.
+    worker = std::make_unique<BackgroundThread>([state = worker_state] { state->worker_calc(); });
 }
 
 void Mirvane::showEvent(QShowEvent* event) {
@@ -186,8 +177,7 @@ void Mirvane::showEvent(QShowEvent* event) {
 void Mirvane::paintEvent(QPaintEvent* event) {
     Form1_Paint();
     QPainter painter(this);
-    std::lock_guard lock(surface_lock);
-    if (gbuf) painter.drawImage(event->rect().topLeft(), gbuf->image(), event->rect());
+    worker_state->paint_onto(painter, event->rect());
 }
 
 void Mirvane::resizeEvent(QResizeEvent* event) {
@@ -202,10 +192,7 @@ void Mirvane::closeEvent(QCloseEvent* event) {
 
 void Mirvane::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::FontChange) {
-        std::lock_guard lock(surface_lock);
-        label_font = font();
-    }
+    if (event->type() == QEvent::FontChange) worker_state->set_label_font(font());
 }
 
 }  // namespace Tessarin

@@ -2,22 +2,15 @@
 // The main window: the control panel on the left, the world painted beside
 // it by the calculation worker, and everything the two threads share.
 
-#include "command_slot.h"
-#include "surface.h"
-#include "worker_clock.h"
+#include "background_thread.h"
+#include "worker.h"
 
-#include <QFont>
-#include <QImage>
-#include <QPoint>
-#include <QRect>
-#include <QString>
 #include <QWidget>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 class QPushButton;
 class QTreeWidget;
@@ -27,35 +20,22 @@ namespace Tessarin {
 
 struct PatternNode;
 
-// What the worker carries from one turn of its loop to the next.
-struct WorkerPace {
-    int32_t frame = 0;
-    Ticks deadline{};
-    bool restart_deadline = true;  // no animated turn since start or since idling
-};
-
-enum class TurnOutcome { Continue, Ended };
-
 class Mirvane : public QWidget {
     Q_OBJECT
 
 public:
     Mirvane();
-    ~Mirvane() override;  // teardown: releases the surface, then joins the worker
+    // Teardown: releases the surface, then gives the worker a moment to end;
+    // one stuck in something no flag reaches is let go.
+    ~Mirvane() override;
 
-    static constexpr QPoint WORLD_ORIGIN{205, 20};
-    static constexpr QRect LABEL_RECT{205, 5, 200, 12};
-    static constexpr QPoint LABEL_TEXT_ORIGIN{210, 5};
+    static constexpr QPoint WORLD_ORIGIN = CalculationWorker::WORLD_ORIGIN;
+    static constexpr QRect LABEL_RECT = CalculationWorker::LABEL_RECT;
+    static constexpr QPoint LABEL_TEXT_ORIGIN = CalculationWorker::LABEL_TEXT_ORIGIN;
+    // How long teardown waits for the worker: an idle turn sleeps 100 ms.
+    static constexpr std::chrono::milliseconds TEARDOWN_GRACE{200};
 
 protected:
-    // The thread body: loops worker_turn on the steady clock until teardown.
-    void worker_calc();
-    // One turn: a pending command, an idle sleep or a frame's generations,
-    // then one painted frame.
-    TurnOutcome worker_turn(WorkerPace& pace, WorkerClock& clock);
-    void process_cmd(const QString& name);
-    void draw_state(Surface& g);
-
     void buffg_realloc();
 
     void button1_Click();
@@ -77,12 +57,11 @@ protected:
     QWidget* panel1 = nullptr;
     QWidget* panel2 = nullptr;
 
-    QImage bmp;
-    std::unique_ptr<Surface> gbuf;
-    std::atomic<bool> animating{false};
-    CommandSlot cmdstr;
-    std::atomic<int32_t> steps{0};  // atomic only so tests may watch it
-    std::mutex surface_lock;
+    // Shared with the worker's thread, which keeps it alive as long as it runs.
+    const std::shared_ptr<CalculationWorker> worker_state;
+    std::atomic<bool>& animating;
+    CommandSlot& cmdstr;
+    std::atomic<int64_t>& steps;
 
 private:
     void InitializeComponent();
@@ -90,19 +69,8 @@ private:
     void fill_tree();
     static QTreeWidgetItem* make_item(const PatternNode& node);
 
-    void compute_frame(WorkerPace& pace, WorkerClock& clock);
-    TurnOutcome paint_frame(WorkerPace& pace);
-    void paint_label(Surface& g);
-    void post_repaint();
-    void report_load_failure(const QString& message);
-
-    bool gbuf_released = false;       // guarded by surface_lock
-    QFont label_font;                 // a GUI-thread copy, guarded by surface_lock
-    QString label_text;               // reused so the label allocates nothing
-    std::atomic<bool> disposing{false};
-    std::atomic<bool> repaint_posted{false};
     bool loaded = false;
-    std::thread worker;
+    std::unique_ptr<BackgroundThread> worker;
 };
 
 }  // namespace Tessarin

@@ -20,13 +20,16 @@ void Surface::copy_image(const QImage& source, QPoint at) { painter_.drawImage(a
 
 void Surface::fill_rect(const QRect& rect, QColor color) { painter_.fillRect(rect, color); }
 
-void Surface::draw_text(QPoint top_left, const QString& text, const QFont& font, QColor color) {
+void Surface::draw_text(QPoint top_left, const QString& text, const QFont& font, QColor color,
+                        const QRect& clip) {
+    if (clip.isValid()) painter_.setClipRect(clip);
     // Antialiased glyph edges must blend with the background under them.
     painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter_.setFont(font);
     painter_.setPen(color);
     painter_.drawText(QPointF(top_left.x(), top_left.y() + QFontMetricsF(font).ascent()), text);
     painter_.setCompositionMode(QPainter::CompositionMode_Source);
+    painter_.setClipping(false);
 }
 
 void Surface::take_over(const Surface& old) { painter_.drawImage(QPoint(0, 0), old.image_); }

@@ -20,8 +20,10 @@ public:
     // Unscaled copy of `source` with its top-left corner at `at`.
     void copy_image(const QImage& source, QPoint at);
     void fill_rect(const QRect& rect, QColor color);
-    // Text whose top-left corner is at `top_left`.
-    void draw_text(QPoint top_left, const QString& text, const QFont& font, QColor color);
+    // Text whose top-left corner is at `top_left`, drawn only inside `clip`
+    // when one is given.
+    void draw_text(QPoint top_left, const QString& text, const QFont& font, QColor color,
+                   const QRect& clip = QRect());
     // Carries over what an earlier surface showed, so a resize does not blank it.
     void take_over(const Surface& old);
 

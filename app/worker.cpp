@@ -1,12 +1,13 @@
 // The calculation worker: commands, idling, paced generations and one
 // painted frame per turn of its loop.
-#include "mirvane.h"
+#include "worker.h"
 
 #include "cells_file.h"
 #include "life.h"
 
 #include <QMessageBox>
 #include <QMetaObject>
+#include <QWidget>
 
 #include <pthread.h>
 #include <sys/resource.h>
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <charconv>
 #include <exception>
+#include <stdexcept>
 
 namespace Tessarin {
 namespace {
@@ -42,7 +44,14 @@ void name_and_lower_this_thread() {
 
 }  // namespace
 
-void Mirvane::worker_calc() {
+CalculationWorker::CalculationWorker(QWidget* window)
+    : bmp(1024, 1024, QImage::Format_BGR888), window(window) {
+    // draw() writes rows back to back; a padded stride would shear the picture.
+    if (bmp.isNull() || bmp.bytesPerLine() != 3072)
+        throw std::runtime_error("cannot create the 1024 x 1024 world image");
+}
+
+void CalculationWorker::worker_calc() {
     name_and_lower_this_thread();
     SteadyClock clock;
     WorkerPace pace;
@@ -52,9 +61,14 @@ void Mirvane::worker_calc() {
     }
 }
 
-TurnOutcome Mirvane::worker_turn(WorkerPace& pace, WorkerClock& clock) {
+TurnOutcome CalculationWorker::worker_turn(WorkerPace& pace, WorkerClock& clock) {
     if (std::optional<QString> command = cmdstr.take()) {
-        process_cmd(*command);
+        try {
+            process_cmd(*command);
+        } catch (const LoadAbandoned&) {
+            // The window is closing; the half-read world must never be shown.
+            return TurnOutcome::Ended;
+        }
     } else if (!animating) {
         pace.frame = 0;
         pace.restart_deadline = true;
@@ -66,7 +80,7 @@ TurnOutcome Mirvane::worker_turn(WorkerPace& pace, WorkerClock& clock) {
     return paint_frame(pace);
 }
 
-void Mirvane::compute_frame(WorkerPace& pace, WorkerClock& clock) {
+void CalculationWorker::compute_frame(WorkerPace& pace, WorkerClock& clock) {
     if (pace.restart_deadline) {
         pace.deadline = clock.now();
         pace.restart_deadline = false;
@@ -74,12 +88,11 @@ void Mirvane::compute_frame(WorkerPace& pace, WorkerClock& clock) {
     pace.deadline += FRAME_PERIOD;
     do {
         step(GENERATIONS_PER_STEP);
-        steps.store(wrapping_add(steps.load(std::memory_order_relaxed), GENERATIONS_PER_STEP),
-                    std::memory_order_relaxed);
+        steps.fetch_add(GENERATIONS_PER_STEP, std::memory_order_relaxed);
     } while (pace.deadline > clock.now());
 }
 
-TurnOutcome Mirvane::paint_frame(WorkerPace& pace) {
+TurnOutcome CalculationWorker::paint_frame(WorkerPace& pace) {
     std::lock_guard lock(surface_lock);
     if (gbuf_released) return TurnOutcome::Ended;
     Surface& g = *gbuf;
@@ -90,14 +103,16 @@ TurnOutcome Mirvane::paint_frame(WorkerPace& pace) {
     return TurnOutcome::Continue;
 }
 
-void Mirvane::process_cmd(const QString& name) {
+void CalculationWorker::process_cmd(const QString& name) {
     if (name == "<random>") {
         data1->set_random();
     } else if (name == "<clear>") {
         data1->set_clear();
     } else {
         try {
-            CellsFile::OpenFile(name);
+            CellsFile::OpenFile(name, closing);
+        } catch (const LoadAbandoned&) {
+            throw;
         } catch (const std::exception& failure) {
             // The world keeps what the reader left; the window tells the user.
             report_load_failure(QString::fromStdString(failure.what()));
@@ -105,46 +120,84 @@ void Mirvane::process_cmd(const QString& name) {
     }
 }
 
-void Mirvane::draw_state(Surface& g) {
+void CalculationWorker::draw_state(Surface& g) {
     data1->draw(bmp.bits());
     g.copy_image(bmp, WORLD_ORIGIN);
 }
 
-void Mirvane::paint_label(Surface& g) {
-    char digits[16];
+void CalculationWorker::paint_label(Surface& g) {
+    char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, steps.load(std::memory_order_relaxed)).ptr;
     label_text.resize(0);  // keeps the capacity reserved by earlier labels
     label_text.append(QLatin1StringView("generation "));
     label_text.append(QLatin1StringView(digits, end - digits));
     g.fill_rect(LABEL_RECT, Qt::black);
-    g.draw_text(LABEL_TEXT_ORIGIN, label_text, label_font, QColor(0, 255, 0));
+    // Clipped: the font's descenders reach below the box, where nothing
+    // would ever clear them.
+    g.draw_text(LABEL_TEXT_ORIGIN, label_text, label_font, QColor(0, 255, 0), LABEL_RECT);
 }
 
-void Mirvane::post_repaint() {
+// Called under the surface lock, so the window cannot go while posting.
+void CalculationWorker::post_repaint() {
     // One repaint request in flight is enough; the next frame's pixels are
     // already in the surface when it is served.
-    if (repaint_posted.exchange(true)) return;
+    if (!window || repaint_posted.exchange(true)) return;
+    QWidget* target = window;
     QMetaObject::invokeMethod(
-        this,
-        [this] {
+        target,
+        [this, target] {
             repaint_posted = false;
-            update(QRect(WORLD_ORIGIN.x(), LABEL_RECT.y(), width(), height()));
+            target->update(QRect(WORLD_ORIGIN.x(), LABEL_RECT.y(), target->width(), target->height()));
         },
         Qt::QueuedConnection);
 }
 
-void Mirvane::report_load_failure(const QString& message) {
+void CalculationWorker::report_load_failure(const QString& message) {
+    std::lock_guard lock(surface_lock);
+    if (!window) return;
+    QWidget* target = window;
     QMetaObject::invokeMethod(
-        this,
-        [this, message] {
-            auto* box = new QMessageBox(QMessageBox::Warning, windowTitle(),
+        target,
+        [target, message] {
+            auto* box = new QMessageBox(QMessageBox::Warning, target->windowTitle(),
                                         "The pattern could not be loaded.\n\n" + message,
-                                        QMessageBox::Ok, this);
+                                        QMessageBox::Ok, target);
             box->setObjectName("loadFailure");
             box->setAttribute(Qt::WA_DeleteOnClose);
             box->open();
         },
         Qt::QueuedConnection);
+}
+
+void CalculationWorker::replace_surface(QSize size, QColor background) {
+    auto fresh = std::make_unique<Surface>(size, background);
+    std::lock_guard lock(surface_lock);
+    if (gbuf_released) return;
+    if (gbuf) fresh->take_over(*gbuf);
+    gbuf = std::move(fresh);
+}
+
+void CalculationWorker::set_label_font(const QFont& font) {
+    std::lock_guard lock(surface_lock);
+    label_font = font;
+}
+
+void CalculationWorker::paint_onto(QPainter& painter, const QRect& area) {
+    std::lock_guard lock(surface_lock);
+    if (gbuf) painter.drawImage(area.topLeft(), gbuf->image(), area);
+}
+
+QImage CalculationWorker::surface_copy() {
+    std::lock_guard lock(surface_lock);
+    return gbuf ? gbuf->image().copy() : QImage();
+}
+
+void CalculationWorker::release() {
+    disposing = true;
+    std::lock_guard lock(surface_lock);
+    gbuf.reset();
+    gbuf_released = true;
+    window = nullptr;
 }
 
 }  // namespace Tessarin

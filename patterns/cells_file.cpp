@@ -2,7 +2,10 @@
 #include "cells_file.h"
 
 #include "life.h"
+#include "pattern_lines.h"
 #include "pattern_stream.h"
+#include "regular_file.h"
+#include "rendall_header.h"
 #include "rendall_scanner.h"
 
 #include <QFile>
@@ -19,71 +22,81 @@ const QRegularExpression CellsFile::rx_rendall_data(
 
 namespace {
 
-[[noreturn]] void throw_file_error(const QString& fname, const QFile& file) {
-    throw std::runtime_error((fname + QStringLiteral(": ") + file.errorString()).toStdString());
-}
+const std::atomic<bool> kNeverAbandoned{false};
 
-// Origins and row counters are 32-bit values that may run past the signed
-// range: add them as unsigned, which wraps as two's complement does, and let
-// set_s keep the low 10 bits.
-void set_alive(uint32_t row, uint32_t col) {
-    data1->set_s(static_cast<int>(row), static_cast<int>(col), true);
-}
+// Where the next Life 1.05 data row goes. Origins and row counters are
+// 32-bit values that may run past the signed range: they are added as
+// unsigned, which wraps as two's complement does, and set_s keeps the low
+// 10 bits.
+struct LifeCursor {
+    uint32_t rowOrigin = 512, colOrigin = 512, dy = 0;
 
-// "#P x y": the new origin, or nothing when the fields do not parse.
-std::optional<std::pair<int, int>> parse_origin(const QString& line) {
-    const QStringList fields = line.mid(2).trimmed().split(u' ');
-    if (fields.size() < 2)
-        return std::nullopt;
-    bool ok_x = false, ok_y = false;
-    const int x = fields[0].toInt(&ok_x);
-    const int y = fields[1].toInt(&ok_y);
-    if (!ok_x || !ok_y)
-        return std::nullopt;
-    return std::pair{x, y};
-}
-
-// PCRE2 finds nothing at all in text with a lone surrogate (a UTF-16 file
-// may hold one); as no such code unit can be part of a header, replace it.
-QString without_lone_surrogates(QString line) {
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const bool pair = i + 1 < line.size() && line[i].isHighSurrogate() && line[i + 1].isLowSurrogate();
-        if (pair)
-            ++i;
-        else if (line[i].isSurrogate())
-            line[i] = QChar::ReplacementCharacter;
+    void take(const LifeLine& line) {
+        switch (line.kind()) {
+        case LifeLine::Kind::Comment:
+            return;
+        case LifeLine::Kind::Origin:
+            if (const auto origin = line.origin()) {
+                rowOrigin = static_cast<uint32_t>(origin->second) + 512u;
+                colOrigin = static_cast<uint32_t>(origin->first) + 512u;
+                dy = 0;
+            }
+            return;
+        case LifeLine::Kind::Row:
+            line.forEachStar([this](uint32_t col) {
+                data1->set_s(static_cast<int>(rowOrigin + dy), static_cast<int>(colOrigin + col), true);
+            });
+            ++dy;
+            return;
+        }
     }
-    return line;
+};
+
+// Feeds the line that `piece` begins, lowercased, to `line` and, while it
+// has not found one, to `header`, until the line ends.
+void read_life_line(PatternStream& sr, LinePiece piece, LifeLine& line, RendallHeader* header) {
+    for (;;) {
+        const QString lowered = piece.text.toString().toLower();
+        line.feed(lowered);
+        if (header)
+            header->feed(lowered);
+        if (piece.last || !sr.readLinePiece(piece))
+            break;
+    }
+    if (header)
+        header->endLine();
 }
 
 }  // namespace
 
-QString CellsFile::LowerExtension(const QString& fileName) {
-    const qsizetype dot = fileName.lastIndexOf(u'.');
-    return dot < 0 ? QString() : fileName.mid(dot).toLower();
+QString CellsFile::LowerExtension(const QString& path) {
+    const QStringView name = QStringView(path).mid(path.lastIndexOf(u'/') + 1);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot < 0 ? QString() : name.mid(dot).toString().toLower();
 }
 
 void CellsFile::OpenFile(const QString& fname) {
-    QFile file(fname);
-    if (!file.open(QIODevice::ReadOnly))
-        throw_file_error(fname, file);
-    ReadDevice(file, fname);
-    if (file.error() != QFileDevice::NoError)
-        throw_file_error(fname, file);
+    OpenFile(fname, kNeverAbandoned);
 }
 
 void CellsFile::OpenFile(const QString& fname, const std::atomic<bool>& abandon) {
-    // Not yet checked between pieces: the flag is only honoured before opening.
     if (abandon.load())
         throw LoadAbandoned();
-    OpenFile(fname);
+    QFile file;
+    open_regular_file(fname, file);
+    ReadDevice(file, fname, abandon);
+    if (file.error() != QFileDevice::NoError)
+        throw std::runtime_error((fname + QStringLiteral(": ") + file.errorString()).toStdString());
 }
 
 void CellsFile::ReadDevice(QIODevice& device, const QString& fname) {
+    ReadDevice(device, fname, kNeverAbandoned);
+}
+
+void CellsFile::ReadDevice(QIODevice& device, const QString& fname, const std::atomic<bool>& abandon) {
     data1->set_clear();
-    const qsizetype slash = fname.lastIndexOf(u'/');
-    const QString ext = LowerExtension(fname.mid(slash + 1));
-    PatternStream sr(&device);
+    const QString ext = LowerExtension(fname);
+    PatternStream sr(&device, abandon);
     if (ext == u".cells")
         ReadCellsFile(sr);
     else if (ext == u".life" || ext == u".lif")
@@ -91,79 +104,57 @@ void CellsFile::ReadDevice(QIODevice& device, const QString& fname) {
 }
 
 void CellsFile::ReadCellsFile(PatternStream& sr) {
-    if (sr.atEnd())
-        return;
     uint32_t row = 100;
-    while (!sr.atEnd()) {
-        const QString line = sr.readLine().trimmed();
-        if (line.startsWith(u'!'))
+    PlaintextLine line(row);
+    LinePiece piece;
+    while (sr.readLinePiece(piece)) {
+        line.feed(piece.text);
+        if (!piece.last)
             continue;
-        for (qsizetype i = 0; i < line.size(); ++i)
-            data1->set_s(static_cast<int>(row), static_cast<int>(100u + static_cast<uint32_t>(i)),
-                         line[i] == u'O');
-        ++row;
+        if (!line.isComment())
+            ++row;
+        line = PlaintextLine(row);
     }
 }
 
 void CellsFile::ReadLifeFile(PatternStream& sr) {
-    if (sr.atEnd())
+    LinePiece piece;
+    if (!FirstNotEmptyLine(sr, piece))
         return;
-    uint32_t rowOrigin = 512, colOrigin = 512, dy = 0;
-    bool first = true;
-    while (!sr.atEnd()) {
-        std::optional<QString> line = sr.readLine().trimmed().toLower();
-        if (first) {
-            first = false;
-            FirstNotEmptyLine(sr, line);
-            if (!line)
-                return;
-            const QRegularExpressionMatch header = rx_rendall_fhead.match(without_lone_surrogates(*line));
-            if (header.hasMatch()) {
-                ReadRendallBranch(sr, header);
-                return;
-            }
-        }
-        if (line->startsWith(u'#')) {
-            if (!line->startsWith(u"#p"))
-                continue;
-            if (const auto origin = parse_origin(*line)) {
-                rowOrigin = static_cast<uint32_t>(origin->second) + 512u;
-                colOrigin = static_cast<uint32_t>(origin->first) + 512u;
-                dy = 0;
-            }
-            continue;
-        }
-        for (qsizetype i = 0; i < line->size(); ++i)
-            if (line->at(i) == u'*')
-                set_alive(rowOrigin + dy, colOrigin + static_cast<uint32_t>(i));
-        ++dy;
+    // The first non-empty line is an RLE header or the first Life 1.05 line.
+    RendallHeader header;
+    LifeLine first;
+    read_life_line(sr, piece, first, &header);
+    if (header.found()) {
+        ReadRendallBranch(sr, header);
+        return;
+    }
+    LifeCursor cursor;
+    cursor.take(first);
+    while (sr.readLinePiece(piece)) {
+        LifeLine line;
+        read_life_line(sr, piece, line, nullptr);
+        cursor.take(line);
     }
 }
 
-void CellsFile::FirstNotEmptyLine(PatternStream& sr, std::optional<QString>& line) {
-    if (line && !line->isEmpty())
-        return;
-    while (!sr.atEnd()) {
-        const QString next = sr.readLine().trimmed();
-        if (!next.isEmpty()) {
-            line = next.toLower();
-            return;
+bool CellsFile::FirstNotEmptyLine(PatternStream& sr, LinePiece& line) {
+    while (sr.readLinePiece(line)) {
+        const QStringView text = line.text;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (!text[i].isSpace()) {
+                line.text = text.mid(i);
+                return true;
+            }
         }
     }
-    line.reset();
+    return false;
 }
 
-void CellsFile::ReadRendallBranch(PatternStream& sr, const QRegularExpressionMatch& header) {
-    bool ok = false;
-    int xsize = header.capturedView(u"xsize").toInt(&ok);
-    if (!ok)
-        xsize = 0;
-    int ysize = header.capturedView(u"ysize").toInt(&ok);
-    if (!ok)
-        ysize = 0;
+void CellsFile::ReadRendallBranch(PatternStream& sr, const RendallHeader& header) {
     // Sizes are non-negative, so 1024 - size cannot overflow.
-    RendallScanner scanner((1024 - ysize) >> 1, (1024 - xsize) >> 1);
-    for (QString piece = sr.readPiece(); !piece.isEmpty(); piece = sr.readPiece())
+    RendallScanner scanner((1024 - header.ysize()) >> 1, (1024 - header.xsize()) >> 1);
+    for (QStringView piece = sr.readPiece(); !piece.isEmpty(); piece = sr.readPiece())
         scanner.feed(piece);
 }
 

@@ -17,6 +17,8 @@ class QIODevice;
 namespace Tessarin {
 
 class PatternStream;
+class RendallHeader;
+struct LinePiece;
 
 // A tree entry: a group (children, no tag) or a file (tag = full path).
 struct PatternNode {
@@ -36,7 +38,8 @@ class CellsFile {
 public:
     // Clears the current grid and reads the file into it. Throws
     // std::runtime_error naming the file and the reason when it cannot be
-    // opened or read; the grid is untouched if it never opened.
+    // opened, is not a regular file or cannot be read; the grid is
+    // untouched unless a regular file was opened.
     static void OpenFile(const QString& fname);
     // The same, abandoning the load with LoadAbandoned soon after `abandon`
     // becomes true (it is checked between pieces of the file).
@@ -48,21 +51,27 @@ public:
     // Clears the current grid and reads `device` with the reader that the
     // extension of `fname` selects. OpenFile's work once the file is open.
     static void ReadDevice(QIODevice& device, const QString& fname);
+    static void ReadDevice(QIODevice& device, const QString& fname, const std::atomic<bool>& abandon);
 
     // Plaintext: rows from (100, 100), only "O" is alive, "!" lines skipped.
     static void ReadCellsFile(PatternStream& sr);
     // Life 1.05 around (512, 512), or RLE when the first non-empty line is
     // an RLE header.
     static void ReadLifeFile(PatternStream& sr);
-    // Replaces an absent or empty `line` by the next non-empty line,
-    // trimmed and lowercased; absent when the stream ends first.
-    static void FirstNotEmptyLine(PatternStream& sr, std::optional<QString>& line);
+    // Skips the lines that are empty once trimmed; `line` becomes the first
+    // piece of the next line from its first non-space character. False when
+    // the text ends first.
+    static bool FirstNotEmptyLine(PatternStream& sr, LinePiece& line);
     // RLE body `content` with its top-left cell at row px, column py.
     static void ReadRendallFile(int px, int py, const QString& content);
 
-    // The extension of a file name from its last period, lowercased.
-    static QString LowerExtension(const QString& fileName);
+    // The extension of the file name that ends `path`, from its last period,
+    // lowercased; empty when the name has no period.
+    static QString LowerExtension(const QString& path);
 
+    // The RLE header and the RLE token. The readers scan for the same text
+    // by hand, in constant space on lines of any length (RendallHeader,
+    // RendallScanner); the tests hold them to these expressions.
     static const QRegularExpression rx_rendall_fhead;
     static const QRegularExpression rx_rendall_data;
 
@@ -72,7 +81,7 @@ private:
     // link back up the tree ends the descent instead of looping.
     static void RegisterFiles(const QFileInfo& info, std::vector<PatternNode>& colec,
                               QStringList& open_dirs);
-    static void ReadRendallBranch(PatternStream& sr, const QRegularExpressionMatch& header);
+    static void ReadRendallBranch(PatternStream& sr, const RendallHeader& header);
 };
 
 }  // namespace Tessarin

@@ -1,64 +1,70 @@
 #include "pattern_stream.h"
 
+#include "cells_file.h"
+
 namespace Tessarin {
 
 namespace {
 // Characters decoded per read: large enough to amortise the calls, small
-// enough that a big file is never held whole.
+// enough that a big file is never held whole and a stop request is seen
+// within milliseconds.
 constexpr qint64 kChunk = 1 << 16;
 }  // namespace
 
-PatternStream::PatternStream(QIODevice* device) : stream_(device) {}
+PatternStream::PatternStream(QIODevice* device, const std::atomic<bool>& abandon)
+    : stream_(device), abandon_(abandon) {}
 
 bool PatternStream::fill() {
-    QString more = stream_.read(kChunk);
-    if (more.isEmpty())
-        return false;
-    if (pos_ > 0) {
-        buf_.remove(0, pos_);
-        pos_ = 0;
+    if (abandon_.load(std::memory_order_relaxed))
+        throw LoadAbandoned();
+    buf_ = stream_.read(kChunk);
+    pos_ = 0;
+    return !buf_.isEmpty();
+}
+
+void PatternStream::skipPendingLf() {
+    if (!after_cr_)
+        return;
+    if (pos_ < buf_.size() || fill()) {
+        after_cr_ = false;
+        if (buf_.at(pos_) == u'\n')
+            ++pos_;
     }
-    buf_ += more;
+}
+
+bool PatternStream::readLinePiece(LinePiece& piece) {
+    skipPendingLf();
+    if (pos_ >= buf_.size() && !fill()) {
+        // The text ended inside a line: close it with an empty last piece.
+        piece = {QStringView(), true};
+        const bool open_line = in_line_;
+        in_line_ = false;
+        return open_line;
+    }
+    const QStringView rest = QStringView(buf_).mid(pos_);
+    for (qsizetype i = 0; i < rest.size(); ++i) {
+        const QChar c = rest[i];
+        if (c != u'\n' && c != u'\r')
+            continue;
+        piece = {rest.left(i), true};
+        pos_ += i + 1;
+        after_cr_ = c == u'\r';
+        in_line_ = false;
+        return true;
+    }
+    piece = {rest, false};
+    pos_ = buf_.size();
+    in_line_ = true;
     return true;
 }
 
-bool PatternStream::atEnd() {
-    return pos_ >= buf_.size() && !fill();
-}
-
-QString PatternStream::readLine() {
-    qsizetype scanned = pos_;
-    for (;;) {
-        for (qsizetype i = scanned; i < buf_.size(); ++i) {
-            const QChar c = buf_.at(i);
-            if (c != u'\n' && c != u'\r')
-                continue;
-            QString line = buf_.mid(pos_, i - pos_);
-            pos_ = i + 1;
-            // A CR may be the first half of a CRLF split across two chunks.
-            if (c == u'\r' && (pos_ < buf_.size() || fill()) && buf_.at(pos_) == u'\n')
-                ++pos_;
-            return line;
-        }
-        scanned = buf_.size() - pos_;
-        const qsizetype start = pos_;
-        if (!fill()) {
-            QString line = buf_.mid(start);
-            pos_ = buf_.size();
-            return line;
-        }
-        scanned += pos_;  // fill() may have moved the unread text to the front
-    }
-}
-
-QString PatternStream::readPiece() {
-    if (pos_ < buf_.size()) {
-        QString piece = buf_.mid(pos_);
-        buf_.clear();
-        pos_ = 0;
-        return piece;
-    }
-    return stream_.read(kChunk);
+QStringView PatternStream::readPiece() {
+    skipPendingLf();
+    if (pos_ >= buf_.size() && !fill())
+        return {};
+    const QStringView rest = QStringView(buf_).mid(pos_);
+    pos_ = buf_.size();
+    return rest;
 }
 
 }  // namespace Tessarin

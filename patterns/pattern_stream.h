@@ -1,32 +1,52 @@
 #pragma once
 // A pattern file as text: decoded by QTextStream (UTF-8 unless a byte-order
-// mark says otherwise) and cut into lines at CR, LF or CRLF. QTextStream's
-// own readLine keeps a lone CR inside the line, which would glue the rows of
-// an old Mac file together, so the splitting is done here.
+// mark says otherwise) a chunk of at most 65,536 characters at a time, and
+// cut into lines at CR, LF or CRLF. A line is handed out in pieces, never
+// more than one chunk, so a file that is one endless line is never held
+// whole. QTextStream's own readLine would hold it, and keeps a lone CR
+// inside the line, which would glue the rows of an old Mac file together.
+// Before every chunk the stop flag is looked at: a raised flag ends the
+// reading with LoadAbandoned.
 
 #include <QString>
+#include <QStringView>
 #include <QTextStream>
+
+#include <atomic>
 
 class QIODevice;
 
 namespace Tessarin {
 
+struct LinePiece {
+    QStringView text;  // valid until the next read from the stream
+    bool last;         // the line ends after this piece
+};
+
 class PatternStream {
 public:
-    explicit PatternStream(QIODevice* device);
+    PatternStream(QIODevice* device, const std::atomic<bool>& abandon);
 
-    bool atEnd();
-    // The next line without its line end; empty at the end of the text.
-    QString readLine();
-    // The rest of the text, one piece per call; empty once it is all read.
-    QString readPiece();
+    // The next piece of the current line, or of the next line when the
+    // current one has ended. Every line, an empty one too, ends with a piece
+    // marked last. False once the text holds no further line.
+    bool readLinePiece(LinePiece& piece);
+    // The rest of the text after the current line end, one piece per call;
+    // empty once it is all read.
+    QStringView readPiece();
 
 private:
-    bool fill();  // appends the next decoded chunk; false at the end
+    // Replaces the buffer by the next decoded chunk; false at the end.
+    bool fill();
+    // Steps over the LF of a CRLF whose CR ended the previous line.
+    void skipPendingLf();
 
     QTextStream stream_;
+    const std::atomic<bool>& abandon_;
     QString buf_;
     qsizetype pos_ = 0;
+    bool in_line_ = false;  // pieces of an unfinished line were handed out
+    bool after_cr_ = false;  // the last line ended at a CR
 };
 
 }  // namespace Tessarin

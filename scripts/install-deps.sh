@@ -16,6 +16,8 @@ packages=(
   clang libclang-rt-14-dev
   # end-to-end: a real X server, clicks, screenshots
   xvfb xauth xdotool imagemagick x11-utils
+  # a real window manager, to close the window as a user does
+  openbox wmctrl
   # the built-in tree group's text has CJK characters
   fonts-wqy-microhei
   # the icon's sizes, rendered from its SVG while building

@@ -6,11 +6,16 @@
 #include "mirvane.h"
 
 #include <QApplication>
-#include <QPushButton>
 #include <QDir>
+#include <QFile>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPushButton>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <algorithm>
 #include <bit>
@@ -24,7 +29,6 @@ using Tessarin::Ticks;
 class TestWindow : public Tessarin::Mirvane {
 public:
     using Mirvane::animating;
-    using Mirvane::bmp;
     using Mirvane::button1;
     using Mirvane::button2;
     using Mirvane::cmdstr;
@@ -32,12 +36,12 @@ public:
     using Mirvane::panel2;
     using Mirvane::steps;
     using Mirvane::treeView1;
-    using Mirvane::worker_turn;
 
-    QImage surface_copy() {
-        std::lock_guard lock(surface_lock);
-        return gbuf ? gbuf->image().copy() : QImage();
+    Tessarin::TurnOutcome worker_turn(Tessarin::WorkerPace& pace, Tessarin::WorkerClock& clock) {
+        return worker_state->worker_turn(pace, clock);
     }
+    const QImage& bmp() const { return worker_state->world_image(); }
+    QImage surface_copy() { return worker_state->surface_copy(); }
 
     // Adds a top-level leaf whose tag is `path`, as the catalogue would.
     QTreeWidgetItem* add_file_leaf(const QString& text, const QString& path) {
@@ -45,6 +49,13 @@ public:
         item->setData(0, Qt::UserRole, path);
         treeView1->addTopLevelItem(item);
         return item;
+    }
+
+    // The tree's leaf whose tag is `path`, as the catalogue filled it.
+    QTreeWidgetItem* find_leaf(const QString& path) {
+        for (QTreeWidgetItemIterator it(treeView1); *it; ++it)
+            if ((*it)->data(0, Qt::UserRole).toString() == path) return *it;
+        return nullptr;
     }
 
     void select(QTreeWidgetItem* item) {
@@ -89,9 +100,40 @@ inline int population() {
     return n;
 }
 
-// The two world colours as Qt reads them from the blue-green-red image.
+// The dead cells' colour as Qt reads it from the blue-green-red image.
 inline constexpr QRgb DEAD = qRgb(0xF0, 0xF0, 0xFF);
-inline constexpr QRgb ALIVE = qRgb(0x00, 0x60, 0x60);
+
+inline void write_file(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// The parts of a painted surface the user looks at.
+inline QImage world_part(const QImage& surface) {
+    const QPoint at = Tessarin::Mirvane::WORLD_ORIGIN;
+    return surface.copy(QRect(at, surface.size() - QSize(at.x(), at.y())));
+}
+inline QImage label_part(const QImage& surface) { return surface.copy(Tessarin::Mirvane::LABEL_RECT); }
+
+inline QSet<QRgb> colours(const QImage& image) {
+    QSet<QRgb> found;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) found.insert(image.pixel(x, y));
+    return found;
+}
+
+// The label box as it should read: "generation N" in lime, in `font`, with
+// its top-left corner 5 pixels right of the box's, on black, cut to the box.
+inline QImage expected_label(int64_t n, const QFont& font) {
+    QImage box(Tessarin::Mirvane::LABEL_RECT.size(), QImage::Format_BGR888);
+    box.fill(Qt::black);
+    QPainter painter(&box);
+    painter.setFont(font);
+    painter.setPen(QColor(0, 255, 0));
+    painter.drawText(QPointF(5, QFontMetricsF(font).ascent()), "generation " + QString::number(n));
+    return box;
+}
 
 // Runs each test from a fresh folder holding a "cells" directory, the way
 // the program finds its patterns beside its working directory.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The built program as a person uses it: started in a virtual X server from a
-# folder holding a "cells" directory, clicked with xdotool, photographed with
-# ImageMagick, and the pictures checked.
+# The built program as a person uses it: started in a virtual X server with a
+# real window manager (openbox) from a folder holding a "cells" directory,
+# clicked with xdotool, photographed with ImageMagick, closed through the
+# window manager, and the pictures and exit codes checked.
 #   e2e.sh PROGRAM SHOTS_DIR
 # Exits 0 when every check passed, non-zero at the first that failed.
 set -euo pipefail
@@ -23,26 +24,32 @@ note() { echo "-- $*"; }
 
 work=$(mktemp -d)
 pid=
+wm=
 cleanup() {
   if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid"; wait "$pid" 2>/dev/null || true; fi
+  if [ -n "$wm" ]; then kill "$wm" 2>/dev/null; wait "$wm" 2>/dev/null || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
 rm -rf "$shots" && mkdir -p "$shots"
 
-# A pattern the plaintext reader places at row 100, columns 100 to 102.
+openbox --sm-disable >"$shots/openbox.log" 2>&1 &
+wm=$!
+for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.05; done
+wmctrl -m >/dev/null 2>&1 || fail "the window manager did not start"
+
+# A pattern the plaintext reader places at row 100, columns 100 to 102, and
+# one whose loading takes far longer than a close may wait: 100 MB of full
+# rows in RLE; and late.cells, which a FIFO replaces while the program runs.
+# The tree lists late.cells, long.lif, row.cells.
 mkdir "$work/cells"
 printf '!Name: row of three\nOOO\n' >"$work/cells/row.cells"
-
+printf 'O\n' >"$work/cells/late.cells"
+{ echo 'x = 1024, y = 1024'; head -c 100000000 < <(yes '1024o$'); } >"$work/cells/long.lif"
 cd "$work"
-"$program" &
-pid=$!
-wid=$(timeout 20 xdotool search --sync --onlyvisible --name "^Conway's Game of Life\$" | head -n 1)
-[ -n "$wid" ] || fail "no window appeared"
-eval "$(xdotool getwindowgeometry --shell "$wid")"  # X, Y, WIDTH, HEIGHT
-note "window $wid at $X,$Y size ${WIDTH}x$HEIGHT"
 
 shot() { import -window root "$shots/$1.png"; }
+panel() { crop "$1" 0 0 200 "$HEIGHT" panel; }
 # Crops client rectangle (x, y, w, h) of a shot to a new image file.
 crop() { convert "$shots/$1.png" -crop "$4x$5+$((X + $2))+$((Y + $3))" +repage "$shots/$1-$6.png"; }
 world() { crop "$1" 205 20 $((WIDTH - 205)) $((HEIGHT - 20)) world; }
@@ -66,11 +73,50 @@ check_world_colours() {
   done
 }
 
+# Starts the program with the given arguments and finds its window.
+launch() {
+  "$program" "$@" &
+  pid=$!
+  wid=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" --name "^Conway's Game of Life\$" | head -n 1)
+  [ -n "$wid" ] || fail "no window appeared"
+  # The client area on the screen, inside the window manager's frame.
+  local info
+  info=$(xwininfo -id "$wid")
+  X=$(awk '/Absolute upper-left X/ {print $NF}' <<<"$info")
+  Y=$(awk '/Absolute upper-left Y/ {print $NF}' <<<"$info")
+  WIDTH=$(awk '/^ *Width:/ {print $NF}' <<<"$info")
+  HEIGHT=$(awk '/^ *Height:/ {print $NF}' <<<"$info")
+  note "window $wid at $X,$Y size ${WIDTH}x$HEIGHT"
+  xdotool mousemove 1270 1090  # no hover highlight in the pictures
+}
+
+# Closes the window as a user does, through the window manager (which sends
+# WM_DELETE_WINDOW), and checks that the process ends within a second with
+# exit code 0.
+close_within_a_second() {
+  wmctrl -i -c "$wid"
+  local start now rc=0
+  start=$(date +%s%N)
+  while kill -0 "$pid" 2>/dev/null; do
+    now=$(date +%s%N)
+    if [ $(((now - start) / 1000000)) -gt 1000 ]; then fail "$1: still running a second after the close"; fi
+    sleep 0.02
+  done
+  now=$(date +%s%N)
+  wait "$pid" || rc=$?
+  pid=
+  [ "$rc" = 0 ] || fail "$1: exit code $rc"
+  note "$1: closed, ended with 0 after $(((now - start) / 1000000)) ms"
+}
+
+launch
+first_size="${WIDTH}x$HEIGHT"
 [ "$(xdotool getwindowname "$wid")" = "Conway's Game of Life" ] || fail "window title"
 xprop -id "$wid" _NET_WM_NAME | grep -qF '"Conway'"'"'s Game of Life"' || fail "_NET_WM_NAME"
 
 settle 0.5
 shot idle1
+panel idle1
 check_world_colours idle1
 crop idle1 205 5 200 12 label
 label_colours=$(colours "$shots/idle1-label.png")
@@ -151,4 +197,78 @@ else
 fi
 
 kill -0 "$pid" || fail "the program ended early"
+
+click "${START[@]}"
+settle 0.3
+close_within_a_second "closed while animating"
+
+# A fresh start: Set on long.lif, closed while it loads.
+launch
+click "${TREE_FIRST_ROW[@]}"
+xdotool key --window "$wid" End Up
+click "${SET[@]}"
+loading() { ls -l "/proc/$pid/fd" 2>/dev/null | grep -q 'long\.lif'; }
+for _ in $(seq 100); do loading && break; sleep 0.02; done
+loading || fail "long.lif is not being loaded"
+close_within_a_second "closed while loading long.lif"
+
+# Arguments, Qt's own options among them, change nothing: the same window
+# on this display, the same panel, the same ending.
+launch -reverse -style windows -platform offscreen -geometry 300x200+0+0 --no-such-option extra.cells
+[ "$WIDTH" = "${first_size%x*}" ] && [ "$HEIGHT" = "${first_size#*x}" ] || fail "arguments changed the size to ${WIDTH}x$HEIGHT"
+settle 0.5
+shot arguments
+panel arguments
+[ "$(differing_pixels "$shots/idle1-panel.png" "$shots/arguments-panel.png")" = 0 ] || fail "arguments changed the panel"
+
+# Keys as typed: the window opens on the tree, so Space does not start the
+# animation; Tab moves to Start and Enter presses it.
+crop arguments 205 5 200 12 label
+xdotool key space
+settle 0.5
+shot space
+crop space 205 5 200 12 label
+[ "$(differing_pixels "$shots/arguments-label.png" "$shots/space-label.png")" = 0 ] || fail "Space at start-up started the animation"
+xdotool key Tab Return
+settle 0.5
+shot tab-return
+crop tab-return 205 5 200 12 label
+[ "$(differing_pixels "$shots/space-label.png" "$shots/tab-return-label.png")" != 0 ] || fail "Tab then Enter did not start the animation"
+note "keys: the tree has the focus at start, Tab then Enter starts"
+close_within_a_second "started with arguments"
+
+# late.cells turns into a FIFO after the tree was filled: Set on it brings a
+# message and leaves the world as it was; the program still obeys and closes.
+launch
+rm "$work/cells/late.cells" && mkfifo "$work/cells/late.cells"
+settle 0.3
+shot before-fifo
+world before-fifo
+click "${TREE_FIRST_ROW[@]}"
+xdotool key --window "$wid" Down
+click "${SET[@]}"
+message=
+for _ in $(seq 50); do
+  message=$(xdotool search --onlyvisible --pid "$pid" --name "^Conway's Game of Life\$" | grep -vx "$wid" | head -n 1 || true)
+  [ -n "$message" ] && break
+  sleep 0.1
+done
+[ -n "$message" ] || fail "no message for a FIFO"
+settle 0.3
+shot fifo-message
+xdotool windowactivate --sync "$message" key Return  # the message has the focus
+settle 0.3
+shot fifo
+world fifo
+[ "$(differing_pixels "$shots/before-fifo-world.png" "$shots/fifo-world.png")" = 0 ] || fail "the FIFO changed the world"
+click "${TREE_FIRST_ROW[@]}"
+xdotool key --window "$wid" Right Down
+click "${SET[@]}"
+settle 0.4
+shot after-fifo
+check_world_colours after-fifo
+[ "$(colours "$shots/after-fifo-world.png")" = "$DEAD " ] || fail "<clear> after the FIFO's message was not carried out"
+note "a FIFO: a message, the world kept, the next command carried out"
+close_within_a_second "closed after the FIFO"
+
 note "all checks passed; pictures in $shots"

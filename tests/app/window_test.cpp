@@ -38,10 +38,7 @@ class WindowTest : public QObject {
 private slots:
     void init() {
         folder = std::make_unique<CellsFolder>();
-        QFile file(folder->path("cells/row.cells"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("!Name: row\nOOO\n");
-        file.close();
+        write_file(folder->path("cells/row.cells"), "!Name: row\nOOO\n");
         window = std::make_unique<TestWindow>();
         clock = FakeClock();
         pace = WorkerPace();
@@ -60,8 +57,7 @@ private slots:
         QCOMPARE(window->size(), QSize(762, 541));
         QVERIFY(!window->animating);
         QCOMPARE(window->steps.load(), 0);
-        QCOMPARE(window->bmp.format(), QImage::Format_BGR888);
-        QCOMPARE(window->bmp.bytesPerLine(), 3072);
+        QCOMPARE(window->bmp().format(), QImage::Format_BGR888);
         QVERIFY(population() > 0);  // the program opens on a random world
     }
 
@@ -82,6 +78,51 @@ private slots:
         auto* control = window->findChild<QWidget*>(name);
         QVERIFY(control);
         QCOMPARE(control->geometry(), geometry);
+    }
+
+    // The window opens with the tree focused, and focus runs tree, Start,
+    // Set and round again; Shift+Tab runs it backwards.
+    void focus_starts_on_the_tree_and_runs_tree_start_set() {
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QCOMPARE(QApplication::focusWidget(), window->treeView1);
+        auto focus_after = [](Qt::Key key) {
+            QTest::keyClick(QApplication::focusWidget(), key);
+            return QApplication::focusWidget()->objectName();
+        };
+        const QStringList forward{focus_after(Qt::Key_Tab), focus_after(Qt::Key_Tab), focus_after(Qt::Key_Tab)};
+        QCOMPARE(forward, (QStringList{"button1", "button2", "treeView1"}));
+        const QStringList backward{focus_after(Qt::Key_Backtab), focus_after(Qt::Key_Backtab),
+                                   focus_after(Qt::Key_Backtab)};
+        QCOMPARE(backward, (QStringList{"button2", "button1", "treeView1"}));
+    }
+
+    void keys_press_a_focused_button_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("key");
+        for (const char* button : {"button1", "button2"}) {
+            QTest::addRow("%s Return", button) << button << int(Qt::Key_Return);
+            QTest::addRow("%s Enter", button) << button << int(Qt::Key_Enter);
+            QTest::addRow("%s Space", button) << button << int(Qt::Key_Space);
+        }
+    }
+    void keys_press_a_focused_button() {
+        QFETCH(QString, button);
+        QFETCH(int, key);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        window->select(window->builtin("<clear>"));
+        auto* pressed = window->findChild<QPushButton*>(button);
+        pressed->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), pressed);
+        QTest::keyClick(pressed, Qt::Key(key));
+        if (button == "button1") {
+            QVERIFY(window->animating);
+            QCOMPARE(window->button1->text(), QString("Stop"));
+        } else {
+            // The shown window's worker runs the command: watch its frames.
+            QTRY_COMPARE(colours(world_part(window->surface_copy())), QSet<QRgb>{DEAD});
+        }
     }
 
     void tree_holds_builtin_group_then_catalogue() {
@@ -134,10 +175,7 @@ private slots:
         turn();
         QCOMPARE(population(), 0);
         const QImage surface = window->surface_copy();
-        const QImage world = surface.copy(QRect(Tessarin::Mirvane::WORLD_ORIGIN, surface.size() - QSize(205, 20)));
-        for (int y = 0; y < world.height(); ++y)
-            for (int x = 0; x < world.width(); ++x)
-                QCOMPARE(world.pixel(x, y), DEAD);
+        QCOMPARE(colours(world_part(surface)), QSet<QRgb>{DEAD});
         QVERIFY(surface.pixel(204, 20) != DEAD);  // nothing painted left of the world
     }
 

@@ -3,9 +3,7 @@
 #include "app_test_support.h"
 
 #include <QFile>
-#include <QMessageBox>
 #include <QPushButton>
-#include <QSet>
 
 #include <sys/resource.h>
 
@@ -28,18 +26,11 @@ class WorkerTest : public QObject {
 
     // Runs one turn and returns how many step(13) calls it made.
     int turn() {
-        const int32_t before = window->steps;
+        const int64_t before = window->steps;
         if (window->worker_turn(pace, clock) != TurnOutcome::Continue) return -1;
-        return int((uint32_t(window->steps.load()) - uint32_t(before)) / 13);
+        return int((window->steps - before) / 13);
     }
-    QImage label() { return window->surface_copy().copy(Tessarin::Mirvane::LABEL_RECT); }
-    QSet<QRgb> world_colours() {
-        const QImage surface = window->surface_copy();
-        QSet<QRgb> found;
-        for (int y = Tessarin::Mirvane::WORLD_ORIGIN.y(); y < surface.height(); ++y)
-            for (int x = Tessarin::Mirvane::WORLD_ORIGIN.x(); x < surface.width(); ++x) found.insert(surface.pixel(x, y));
-        return found;
-    }
+    QImage label() { return label_part(window->surface_copy()); }
 
 private slots:
     void init() {
@@ -58,12 +49,7 @@ private slots:
         QCOMPARE(turn(), 0);
         QCOMPARE(clock.sleeps, std::vector{std::chrono::milliseconds(IDLE_SLEEP)});
         QCOMPARE(pace.frame, 1);
-        const QImage shown = label();
-        QCOMPARE(shown.pixel(0, 0), qRgb(0, 0, 0));
-        bool lime = false;
-        for (int y = 0; y < shown.height(); ++y)
-            for (int x = 0; x < shown.width(); ++x) lime = lime || shown.pixel(x, y) == qRgb(0, 255, 0);
-        QVERIFY(lime);
+        QCOMPARE(label(), expected_label(0, window->font()));
     }
 
     // With a clock that moves 100000 ticks per read,
@@ -120,13 +106,40 @@ private slots:
         QCOMPARE(repainted, (QList<int>{8, 16}));
     }
 
-    void steps_wrap_like_signed_32_bit() {
-        window->steps = INT32_MAX - 13;
+    // The count goes on past 2^31 - 1 and 2^32 instead of wrapping, and the
+    // label shows it: one animated turn from `before` adds 13.
+    void label_shows_the_true_generation_data() {
+        QTest::addColumn<qint64>("before");
+        QTest::newRow("to 2^31 - 1") << qint64(INT32_MAX) - 13;
+        QTest::newRow("past 2^31 - 1") << qint64(INT32_MAX) - 12;
+        QTest::newRow("past 2^32") << qint64(UINT32_MAX) - 5;
+        QTest::newRow("a 19-digit count") << qint64(999'999'999'999'999'990);
+    }
+    void label_shows_the_true_generation() {
+        QFETCH(qint64, before);
+        window->steps = before;
         window->animating = true;
         QCOMPARE(turn(), 1);
-        QCOMPARE(window->steps.load(), INT32_MAX);
-        QCOMPARE(turn(), 1);
-        QCOMPARE(window->steps.load(), INT32_MIN + 12);
+        QCOMPARE(window->steps.load(), before + 13);
+        QCOMPARE(label(), expected_label(before + 13, window->font()));
+    }
+
+    // Drawn in the window's font, changed after construction as well; a
+    // font this tall reaches far below the 12-pixel box, and nothing may
+    // show outside it however often the label is repainted.
+    void label_is_drawn_in_the_window_font_inside_its_box() {
+        QFont tall = window->font();
+        tall.setPixelSize(22);
+        window->setFont(tall);
+        const QImage before = window->surface_copy();
+        for (int i = 0; i < 20; ++i) QCOMPARE(turn(), 0);
+        const QImage after = window->surface_copy();
+        QCOMPARE(label_part(after), expected_label(0, tall));
+        QVERIFY(label_part(after) != expected_label(0, QFont()));
+        const QRect box = Tessarin::Mirvane::LABEL_RECT;
+        for (int y = 0; y < Tessarin::Mirvane::WORLD_ORIGIN.y(); ++y)
+            for (int x = box.left() - 5; x < after.width(); ++x)
+                if (!box.contains(x, y)) QCOMPARE(after.pixel(x, y), before.pixel(x, y));
     }
 
     // The system shows the thread by its first 15 characters, niced below
@@ -150,18 +163,22 @@ private slots:
         QCOMPARE(*nice_of_worker(), std::min(19, getpriority(PRIO_PROCESS, 0) + 5));
     }
 
-    void steps_are_a_multiple_of_13_after_start_and_stop() {
+    // What the running program shows: "generation 0" until Start, and after
+    // Stop the count it stopped at, which then stays.
+    void label_reads_the_count_at_start_and_after_start_and_stop() {
         window->show();
+        QTRY_COMPARE(label(), expected_label(0, window->font()));
         QTest::mouseClick(window->button1, Qt::LeftButton);
         QTRY_VERIFY(window->steps > 0);
         QTest::qWait(200);
         QTest::mouseClick(window->button1, Qt::LeftButton);
         QCOMPARE(window->button1->text(), QString("Start"));
         QTest::qWait(150);  // the frame being computed ends at its deadline
-        const int32_t stopped = window->steps;
-        QCOMPARE(stopped % 13, 0);
+        const int64_t stopped = window->steps;
+        QTRY_COMPARE(label(), expected_label(stopped, window->font()));
         QTest::qWait(250);
         QCOMPARE(window->steps.load(), stopped);
+        QCOMPARE(label(), expected_label(stopped, window->font()));
     }
 
     void resizing_repeatedly_while_animating_keeps_painting() {
@@ -182,22 +199,11 @@ private slots:
         window->show();
         QTest::mouseClick(window->button1, Qt::LeftButton);
         QTRY_VERIFY(window->steps > 0);
+        const int let_go = Tessarin::BackgroundThread::left_running();
         QVERIFY(window->close());
         QVERIFY(!window->animating);
-        window.reset();  // joins the worker; a hang here is a failure by timeout
-    }
-
-    // With the thread running only the worker touches the grids: the test
-    // watches the world through the frames it paints.
-    void worker_survives_a_missing_file() {
-        window->show();
-        window->cmdstr.put("<clear>");
-        QTRY_VERIFY(world_colours() == QSet<QRgb>{DEAD});
-        window->cmdstr.put(folder->path("cells/deleted.cells"));
-        QTRY_VERIFY(window->findChild<QMessageBox*>("loadFailure"));
-        QVERIFY(world_colours() == QSet<QRgb>{DEAD});
-        window->cmdstr.put("<random>");
-        QTRY_VERIFY(world_colours() == (QSet<QRgb>{DEAD, ALIVE}));
+        window.reset();
+        QCOMPARE(Tessarin::BackgroundThread::left_running(), let_go);  // it ended, and was joined
     }
 };
 

@@ -1,0 +1,92 @@
+#pragma once
+// The calculation worker and everything the window shares with it. The
+// window and the worker's thread own it together: a worker the window could
+// not wait for at teardown still finds all of it alive, and reaches the
+// window itself only under the surface lock while the window is there.
+
+#include "command_slot.h"
+#include "surface.h"
+#include "worker_clock.h"
+
+#include <QFont>
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+class QPainter;
+class QWidget;
+
+namespace Tessarin {
+
+// What the worker carries from one turn of its loop to the next.
+struct WorkerPace {
+    int32_t frame = 0;
+    Ticks deadline{};
+    bool restart_deadline = true;  // no animated turn since start or since idling
+};
+
+enum class TurnOutcome { Continue, Ended };
+
+class CalculationWorker {
+public:
+    static constexpr QPoint WORLD_ORIGIN{205, 20};
+    static constexpr QRect LABEL_RECT{205, 5, 200, 12};
+    static constexpr QPoint LABEL_TEXT_ORIGIN{210, 5};
+
+    // `window` receives repaint requests and load-failure messages.
+    explicit CalculationWorker(QWidget* window);
+
+    std::atomic<bool> animating{false};
+    CommandSlot cmdstr;
+    // Generations since start-up. 64 bits: at millions of generations a
+    // second a 32-bit count would turn negative within minutes.
+    std::atomic<int64_t> steps{0};
+    // Raised when the window starts closing: a load in progress is abandoned.
+    std::atomic<bool> closing{false};
+
+    // The thread body: loops worker_turn on the steady clock until teardown.
+    void worker_calc();
+    // One turn: a pending command, an idle sleep or a frame's generations,
+    // then one painted frame.
+    TurnOutcome worker_turn(WorkerPace& pace, WorkerClock& clock);
+
+    // The window's side, each under the surface lock.
+    void replace_surface(QSize size, QColor background);
+    void set_label_font(const QFont& font);
+    void paint_onto(QPainter& painter, const QRect& area);
+    QImage surface_copy();
+    // Teardown: the surface is released and the window forgotten; the
+    // worker ends when it next looks.
+    void release();
+
+    const QImage& world_image() const { return bmp; }
+
+private:
+    void process_cmd(const QString& name);
+    void draw_state(Surface& g);
+    void compute_frame(WorkerPace& pace, WorkerClock& clock);
+    TurnOutcome paint_frame(WorkerPace& pace);
+    void paint_label(Surface& g);
+    void post_repaint();
+    void report_load_failure(const QString& message);
+
+    QImage bmp;
+    std::atomic<bool> disposing{false};
+    std::atomic<bool> repaint_posted{false};
+    QString label_text;  // reused so the label allocates nothing
+
+    std::mutex surface_lock;
+    // Guarded by surface_lock:
+    std::unique_ptr<Surface> gbuf;
+    bool gbuf_released = false;
+    QFont label_font;           // a GUI-thread copy of the window's font
+    QWidget* window = nullptr;  // null once the window is torn down
+};
+
+}  // namespace Tessarin

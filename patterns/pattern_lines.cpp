@@ -1,0 +1,140 @@
+#include "pattern_lines.h"
+
+#include "life.h"
+
+#include <algorithm>
+
+namespace Tessarin {
+
+namespace {
+// More than 1024 writes to one row change nothing further.
+constexpr uint64_t kRowWidth = 1024;
+}  // namespace
+
+void PlaintextLine::feed(QStringView piece) {
+    for (const QChar c : piece) {
+        if (part_ == Part::Comment)
+            return;
+        if (part_ == Part::Start) {
+            if (c.isSpace())
+                continue;
+            part_ = c == u'!' ? Part::Comment : Part::Row;
+            if (part_ == Part::Comment)
+                return;
+        }
+        if (c.isSpace()) {
+            ++held_;
+            continue;
+        }
+        writeHeldSpace();
+        data1->set_s(static_cast<int>(row_), static_cast<int>(col_), c == u'O');
+        ++col_;
+    }
+}
+
+void PlaintextLine::writeHeldSpace() {
+    // White space inside the line writes dead cells like any character but "O".
+    const uint64_t writes = std::min(held_, kRowWidth);
+    for (uint64_t k = 0; k < writes; ++k)
+        data1->set_s(static_cast<int>(row_), static_cast<int>(col_ + static_cast<uint32_t>(k)), false);
+    col_ += static_cast<uint32_t>(held_);
+    held_ = 0;
+}
+
+void OriginFields::push(QChar c) {
+    switch (field_) {
+    case Field::Lead:
+        if (c.isSpace())
+            return;
+        field_ = Field::First;
+        [[fallthrough]];
+    case Field::First:
+        if (c == u' ')
+            field_ = Field::Second;
+        else
+            x_.push(c.unicode());
+        return;
+    case Field::Second:
+        if (c == u' ') {
+            y_with_held_ = y_;
+            if (held_ascii_)
+                y_with_held_.push(u' ');
+            if (held_other_)
+                y_with_held_.push(u'\u00A0');
+            field_ = Field::Rest;
+        } else if (c.isSpace()) {
+            (is_ascii_space(c.unicode()) ? held_ascii_ : held_other_) = true;
+        } else {
+            // Whatever white space was held is inside the field after all.
+            if (held_ascii_)
+                y_.push(u' ');
+            if (held_other_)
+                y_.push(u'\u00A0');
+            held_ascii_ = held_other_ = false;
+            y_.push(c.unicode());
+        }
+        return;
+    case Field::Rest:
+        rest_has_text_ = rest_has_text_ || !c.isSpace();
+        return;
+    }
+}
+
+std::optional<std::pair<int32_t, int32_t>> OriginFields::value() const {
+    if (field_ == Field::Lead || field_ == Field::First)
+        return std::nullopt;  // fewer than two fields
+    const DecimalField& y = field_ == Field::Rest && rest_has_text_ ? y_with_held_ : y_;
+    const auto x_value = x_.value(), y_value = y.value();
+    if (!x_value || !y_value)
+        return std::nullopt;
+    return std::pair{*x_value, *y_value};
+}
+
+void LifeLine::feed(QStringView lowered) {
+    for (const QChar c : lowered) {
+        switch (part_) {
+        case Part::Start:
+            if (c.isSpace())
+                continue;
+            if (c == u'#') {
+                part_ = Part::Hash;
+                continue;
+            }
+            part_ = Part::Row;
+            [[fallthrough]];
+        case Part::Row:
+            if (c == u'*')
+                stars_[(index_ >> 6) & 15] |= uint64_t{1} << (index_ & 63);
+            ++index_;
+            break;
+        case Part::Hash:
+            part_ = c == u'p' ? Part::Origin : Part::Comment;
+            break;
+        case Part::Origin:
+            fields_.push(c);
+            break;
+        case Part::Comment:
+            return;
+        }
+    }
+}
+
+LifeLine::Kind LifeLine::kind() const {
+    switch (part_) {
+    case Part::Start:
+    case Part::Row:
+        return Kind::Row;
+    case Part::Origin:
+        return Kind::Origin;
+    case Part::Hash:
+    case Part::Comment:
+        break;
+    }
+    return Kind::Comment;
+}
+
+std::optional<std::pair<int32_t, int32_t>> LifeLine::origin() const {
+    return part_ == Part::Origin ? fields_.value() : std::nullopt;
+}
+
+}  // namespace Tessarin
