@@ -9,13 +9,17 @@
 #include <cstdlib>
 #include <cstring>
 
-std::vector<Cell> live_cells() {
+std::vector<Cell> live_cells(const life_data2& grid) {
     std::vector<Cell> cells;
     for (int row = 0; row < 1024; ++row)
         for (int col = 0; col < 1024; ++col)
-            if (data1->get(row, col) != 0)
+            if (grid.get(row, col) != 0)
                 cells.emplace_back(row, col);
     return cells;
+}
+
+std::vector<Cell> live_cells() {
+    return live_cells(*data1);
 }
 
 int population() {
