@@ -23,3 +23,6 @@ void fill_marker_world();
 bool same_world(const void* grid_a, const void* grid_b);
 
 void write_file(const QString& path, const QByteArray& bytes);
+// OpenFile(path) throws a message naming the path and holding `reason`, and
+// leaves the world as it was.
+void expect_refused(const QString& path, const char* reason);
