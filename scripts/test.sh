@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the unit tests once
-# under AddressSanitizer and UndefinedBehaviorSanitizer, the race checks, the
-# pattern-reader fuzzer for a bounded time, then the full suite of the normal
-# build, whose CTest summary is the last thing printed.
+# under AddressSanitizer (with leak detection) and UndefinedBehaviorSanitizer,
+# the race checks, the pattern-reader fuzzers for about a minute, then the
+# full suite of the normal build (the memory tests of large pattern files
+# included), whose CTest summary is the last thing printed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -14,7 +15,8 @@ echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTESSARIN_SANITIZE=ON -DTESSARIN_BUILD_BENCH=OFF >/dev/null
 ninja -C build-asan -j "$jobs"
-ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+# Leak detection is on, as AddressSanitizer has it by default.
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan -L unit --output-on-failure -j "$jobs"
 
 scripts/test-tsan.sh
