@@ -45,9 +45,9 @@ while IFS= read -r -d '' file; do
   done
 done < <(find "${sources[@]}" -type f ! -name MANIFEST.md -print0)
 
-# Leak detection stays on (the default); allocation stacks are left out for
-# speed, rerun a reported input without malloc_context_size=0 to see them.
-export ASAN_OPTIONS=malloc_context_size=0
+# Leak detection on; allocation stacks are left out for speed (rerun a
+# reported input without malloc_context_size=0 to see them).
+export ASAN_OPTIONS=detect_leaks=1:malloc_context_size=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 run() {  # target seconds: merge the seeds into a fresh corpus, then fuzz it
