@@ -4,6 +4,8 @@
 # (every input stretched past the reader's 65,536-character pieces) for the
 # rest. Both compare every reading with the independent reference reading,
 # under AddressSanitizer (leak detection on) and UndefinedBehaviorSanitizer.
+# A dictionary holds the formats' tokens and the white space, byte-order
+# marks and case-changing characters the readers must treat right.
 # They start from a small merged corpus built afresh from our own seeds, the
 # test fixtures, the shipped pattern library and, when it sits beside the
 # repository, the shared corpus of real files. Any failure fails the run;
@@ -55,7 +57,7 @@ run() {  # target seconds: merge the seeds into a fresh corpus, then fuzz it
   rm -rf "$corpus"
   mkdir -p "$corpus"
   if ! { "build-fuzz/fuzz/$target" -merge=1 "$corpus" "$seeds" &&
-         "build-fuzz/fuzz/$target" -max_total_time="$time" -max_len=$max_len -timeout=20 \
+         "build-fuzz/fuzz/$target" -max_total_time="$time" -max_len=$max_len -timeout=20 -dict=fuzz/pattern.dict \
            -print_final_stats=1 -artifact_prefix="$crashes/$target-" "$corpus"; } >"$log" 2>&1; then
     tail -n 80 "$log"
     echo "$target failed; the input is under $crashes/" >&2
