@@ -81,7 +81,7 @@ std::vector<Case> cases() {
         {"LifePFieldsWithTabs", "g.lif", "#P \t1\t 2\t\n*\n", {{514, 513}}},
         {"LifePTrailingNoBreakSpaceTrimmed", "g.lif", "#P 1 2\xC2\xA0\n*\n", {{514, 513}}},
         {"LifePNoBreakSpaceInsideField", "g.lif", "#P 1 2\xC2\xA0 9\n*\n", {{512, 512}}},
-        {"LifePNoBreakSpaceStartsSecondField", "g.lif", "#P 1 \xC2\xA02\n*\n", {{512, 512}}},
+        {"LifePNoBreakSpaceStartsSecondField", "g.lif", "#P 1 \xC2\xA0" "2\n*\n", {{512, 512}}},
         {"LifePFieldEndsAtNul", "g.lif", QByteArray("#P 1\0junk 2\n*\n", 15), {{514, 513}}},
         {"LifePLeadingZerosAndSigns", "g.lif", "#P +0001 -000000000000000000003\n*\n", {{509, 513}}},
         {"LifeOriginWrapsWithoutOverflow", "g.lif", "#P 2147483647 -2147483648\n**\n",
