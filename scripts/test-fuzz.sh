@@ -57,13 +57,14 @@ run() {  # target seconds: merge the seeds into a fresh corpus, then fuzz it
   rm -rf "$corpus"
   mkdir -p "$corpus"
   if ! { "build-fuzz/fuzz/$target" -merge=1 "$corpus" "$seeds" &&
+         echo "merged corpus: $(ls "$corpus" | wc -l) inputs" &&
          "build-fuzz/fuzz/$target" -max_total_time="$time" -max_len=$max_len -timeout=20 -dict=fuzz/pattern.dict \
            -print_final_stats=1 -artifact_prefix="$crashes/$target-" "$corpus"; } >"$log" 2>&1; then
     tail -n 80 "$log"
     echo "$target failed; the input is under $crashes/" >&2
     exit 1
   fi
-  echo "$target: $(ls "$corpus" | wc -l) inputs in the corpus at the end"
+  echo "$target: $(grep '^merged corpus' "$log"), $(ls "$corpus" | wc -l) at the end"
   grep -E '^(Done|stat::average_exec_per_sec|stat::peak_rss_mb)' "$log" || tail -n 5 "$log"
 }
 
