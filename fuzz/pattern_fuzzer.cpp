@@ -1,8 +1,14 @@
-// Arbitrary bytes read as a pattern file under every extension, and the RLE
-// body scanner checked against the literal reading by the token expression.
+// Arbitrary bytes read as a pattern file by one reader, chosen by the first
+// byte, and compared cell for cell with the independent whole-text reading.
+// Built twice: pattern_fuzzer reads the input as it is, pattern_fuzzer_long
+// (TESSARIN_FUZZ_LONG) stretches every input, repeating a short segment of
+// it past one or more of the stream's 65,536-character pieces, so that long
+// lines, long counts and a line end at a piece's edge are read too while the
+// inputs themselves stay short and quick to mutate. The long ones take a
+// thousand times as long to run, so they have a target of their own.
 #include "cells_file.h"
 #include "life.h"
-#include "rendall_reference.h"
+#include "reference_reader.h"
 
 #include <QBuffer>
 
@@ -12,33 +18,57 @@
 
 namespace {
 
-const char* const kNames[] = {"f.cells", "f.lif", "f.LIFE", "f.rle"};
+struct Reader {
+    const char* name;  // its extension selects the reader
+    const char* head;  // put before the input
+};
 
-life_data2 expected_grid;
+const Reader kReaders[] = {
+    {"f.cells", ""},
+    {"f.lif", ""},
+    {"f.lif", "x = 5, y = 7\n"},  // straight into the RLE body
+};
+constexpr int kReaderCount = sizeof kReaders / sizeof kReaders[0];
 
-void check_scanner_against_expression(const QByteArray& bytes) {
-    // The literal reading costs a regular-expression search per token.
-    if (bytes.size() > 4096)
-        return;
-    const QString body = QString::fromUtf8(bytes);
-    data1->set_clear();
-    read_rendall_by_expression(-5, 1030, body);
-    expected_grid = *data1;
-    data1->set_clear();
-    Tessarin::CellsFile::ReadRendallFile(-5, 1030, body);
-    if (std::memcmp(&expected_grid, data1, sizeof expected_grid) != 0)
-        std::abort();
+#ifndef TESSARIN_FUZZ_LONG
+#define TESSARIN_FUZZ_LONG 0
+#endif
+
+// After the reader byte: [shape][position][extra][segment][rest]. The segment
+// (1 to 4 bytes, from the shape's low bits) is repeated to about one or two
+// pieces (the shape's high bit), give or take the extra byte, and put into
+// the rest at the position.
+QByteArray stretched(const QByteArray& input) {
+    if (input.size() < 4)
+        return input;
+    const auto shape = static_cast<uint8_t>(input[0]);
+    const auto position = static_cast<uint8_t>(input[1]);
+    const auto extra = static_cast<uint8_t>(input[2]);
+    const qsizetype segment_size = 1 + (shape & 3);
+    const QByteArray segment = input.mid(3, segment_size);
+    const QByteArray rest = input.mid(3 + segment_size);
+    const qsizetype run = (qsizetype{1} << 16) * (1 + (shape >> 7)) - 128 + extra;
+    const qsizetype at = std::min<qsizetype>(position, rest.size());
+    return rest.left(at) + segment.repeated(run / segment.size() + 1) + rest.mid(at);
 }
+
+life_data2 expected;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    for (const char* name : kNames) {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::ReadOnly);
-        Tessarin::CellsFile::ReadDevice(buffer, QString::fromLatin1(name));
-    }
-    check_scanner_against_expression(bytes);
+    if (size == 0)
+        return 0;
+    const Reader& reader = kReaders[data[0] % kReaderCount];
+    const QByteArray input(reinterpret_cast<const char*>(data) + 1, static_cast<qsizetype>(size - 1));
+    QByteArray bytes = QByteArray(reader.head) + (TESSARIN_FUZZ_LONG ? stretched(input) : input);
+
+    const QString name = QString::fromLatin1(reader.name);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    Tessarin::CellsFile::ReadDevice(buffer, name);
+    reference_reading(bytes, Tessarin::CellsFile::LowerExtension(name), expected);
+    if (std::memcmp(&expected, data1, sizeof expected) != 0)
+        std::abort();
     return 0;
 }

@@ -22,9 +22,12 @@ QFileInfoList sorted_entries(const QDir& dir, QDir::Filters filters) {
     return entries;
 }
 
-bool is_pattern_file(const QString& fileName) {
-    const QString ext = CellsFile::LowerExtension(fileName);
-    return ext == u".cells" || ext == u".life" || ext == u".lif";
+// Only what OpenFile can read: a regular file, or a link that resolves to
+// one (not a FIFO, device, directory or broken link), with a reader's
+// extension.
+bool is_pattern_file(const QFileInfo& file) {
+    const QString ext = CellsFile::LowerExtension(file.fileName());
+    return file.isFile() && (ext == u".cells" || ext == u".life" || ext == u".lif");
 }
 
 }  // namespace
@@ -46,6 +49,9 @@ void CellsFile::RegisterFiles(const QFileInfo& info, std::vector<PatternNode>& c
     // A directory that cannot be listed lists as empty and so leaves no trace.
     const QDir dir(info.absoluteFilePath());
     for (const QFileInfo& sub : sorted_entries(dir, QDir::Dirs)) {
+        // The Dirs filter also passes links to FIFOs and devices.
+        if (!sub.isDir())
+            continue;
         PatternNode group{QStringLiteral(":: ") + sub.fileName() + QStringLiteral(" ::"),
                           std::nullopt, {}};
         RegisterFiles(sub, group.children, open_dirs);
@@ -53,7 +59,7 @@ void CellsFile::RegisterFiles(const QFileInfo& info, std::vector<PatternNode>& c
             colec.push_back(std::move(group));
     }
     for (const QFileInfo& file : sorted_entries(dir, QDir::Files))
-        if (is_pattern_file(file.fileName()))
+        if (is_pattern_file(file))
             colec.push_back(PatternNode{file.fileName(), file.absoluteFilePath(), {}});
     open_dirs.removeLast();
 }

@@ -10,6 +10,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cstdint>
 #include <stdexcept>
 
@@ -52,11 +53,27 @@ struct LifeCursor {
     }
 };
 
+// `text` lowercased into `scratch`. ASCII text, the usual case, is lowered
+// here without allocating a string per line.
+QStringView lowercase(QStringView text, QString& scratch) {
+    const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (!ascii) {
+        scratch = text.toString().toLower();
+        return scratch;
+    }
+    scratch.resize(text.size());
+    std::transform(text.begin(), text.end(), scratch.begin(), [](QChar c) {
+        return c >= u'A' && c <= u'Z' ? QChar(c.unicode() + 32) : c;
+    });
+    return scratch;
+}
+
 // Feeds the line that `piece` begins, lowercased, to `line` and, while it
 // has not found one, to `header`, until the line ends.
-void read_life_line(PatternStream& sr, LinePiece piece, LifeLine& line, RendallHeader* header) {
+void read_life_line(PatternStream& sr, LinePiece piece, QString& scratch, LifeLine& line,
+                    RendallHeader* header) {
     for (;;) {
-        const QString lowered = piece.text.toString().toLower();
+        const QStringView lowered = lowercase(piece.text, scratch);
         line.feed(lowered);
         if (header)
             header->feed(lowered);
@@ -122,9 +139,10 @@ void CellsFile::ReadLifeFile(PatternStream& sr) {
     if (!FirstNotEmptyLine(sr, piece))
         return;
     // The first non-empty line is an RLE header or the first Life 1.05 line.
+    QString scratch;
     RendallHeader header;
     LifeLine first;
-    read_life_line(sr, piece, first, &header);
+    read_life_line(sr, piece, scratch, first, &header);
     if (header.found()) {
         ReadRendallBranch(sr, header);
         return;
@@ -133,7 +151,7 @@ void CellsFile::ReadLifeFile(PatternStream& sr) {
     cursor.take(first);
     while (sr.readLinePiece(piece)) {
         LifeLine line;
-        read_life_line(sr, piece, line, nullptr);
+        read_life_line(sr, piece, scratch, line, nullptr);
         cursor.take(line);
     }
 }

@@ -12,24 +12,35 @@ constexpr uint64_t kRowWidth = 1024;
 }  // namespace
 
 void PlaintextLine::feed(QStringView piece) {
-    for (const QChar c : piece) {
-        if (part_ == Part::Comment)
+    qsizetype i = 0;
+    if (part_ == Part::Start) {
+        while (i < piece.size() && piece[i].isSpace())
+            ++i;
+        if (i == piece.size())
             return;
-        if (part_ == Part::Start) {
-            if (c.isSpace())
-                continue;
-            part_ = c == u'!' ? Part::Comment : Part::Row;
-            if (part_ == Part::Comment)
-                return;
-        }
+        part_ = piece[i] == u'!' ? Part::Comment : Part::Row;
+    }
+    if (part_ == Part::Comment)
+        return;
+    // Locals, not members, in the loop: the grid's words could alias them.
+    life_data2& grid = *data1;
+    const int row = static_cast<int>(row_);
+    uint32_t col = col_;
+    for (; i < piece.size(); ++i) {
+        const QChar c = piece[i];
         if (c.isSpace()) {
             ++held_;
             continue;
         }
-        writeHeldSpace();
-        data1->set_s(static_cast<int>(row_), static_cast<int>(col_), c == u'O');
-        ++col_;
+        if (held_ != 0) {
+            col_ = col;
+            writeHeldSpace();
+            col = col_;
+        }
+        grid.set_s(row, static_cast<int>(col), c == u'O');
+        ++col;
     }
+    col_ = col;
 }
 
 void PlaintextLine::writeHeldSpace() {

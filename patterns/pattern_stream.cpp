@@ -43,8 +43,8 @@ bool PatternStream::readLinePiece(LinePiece& piece) {
     }
     const QStringView rest = QStringView(buf_).mid(pos_);
     for (qsizetype i = 0; i < rest.size(); ++i) {
-        const QChar c = rest[i];
-        if (c != u'\n' && c != u'\r')
+        const char16_t c = rest[i].unicode();
+        if (c > u'\r' || (c != u'\n' && c != u'\r'))
             continue;
         piece = {rest.left(i), true};
         pos_ += i + 1;

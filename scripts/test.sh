@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the unit tests once
-# under AddressSanitizer and UndefinedBehaviorSanitizer, the race checks, the
-# pattern-reader fuzzer for a bounded time, the Debian package's checks, then
-# the full suite of the normal build (an install into a temporary prefix
-# among them), whose CTest summary is the last thing printed.
+# under AddressSanitizer (with leak detection) and UndefinedBehaviorSanitizer,
+# the race checks, the pattern-reader fuzzers for about a minute, the Debian
+# package's checks, then the full suite of the normal build (an install into
+# a temporary prefix and the memory tests of large pattern files among them),
+# whose CTest summary is the last thing printed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -15,7 +16,7 @@ echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTESSARIN_SANITIZE=ON -DTESSARIN_BUILD_BENCH=OFF >/dev/null
 ninja -C build-asan -j "$jobs"
-ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan -L unit --output-on-failure -j "$jobs"
 
 scripts/test-tsan.sh

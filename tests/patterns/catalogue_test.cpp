@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using Tessarin::CellsFile;
@@ -16,12 +17,15 @@ using Tessarin::PatternNode;
 namespace {
 
 // The tree as indented text: a group's text, then its children one level in;
-// a leaf's text and its tag relative to the root.
+// a leaf's text and its tag relative to the root. Tags must be absolute, so
+// that a load does not depend on the working directory.
 void render(const std::vector<PatternNode>& nodes, const QString& root, int depth, QString& out) {
     for (const PatternNode& n : nodes) {
         out += QString(depth * 2, u' ') + n.text;
-        if (n.tag)
+        if (n.tag) {
+            EXPECT_TRUE(QDir::isAbsolutePath(*n.tag)) << n.tag->toStdString();
             out += " -> " + QDir(root).relativeFilePath(*n.tag);
+        }
         out += "\n";
         render(n.children, root, depth + 1, out);
     }
@@ -113,6 +117,49 @@ TEST_F(Catalogue, UnlistableDirectoryIsSkipped) {
     QFile::setPermissions(dir_.filePath("cells/locked"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                             QFileDevice::ExeOwner);
     EXPECT_EQ(tree.toStdString(), "built-in\n:: open ::\n  y.cells -> cells/open/y.cells\n");
+}
+
+// Only what resolves to a regular file is listed: not a FIFO, a device, a
+// directory named like a pattern file, a link to any of them or a broken
+// link. A directory so named is a group like any other.
+TEST_F(Catalogue, OnlyRegularFilesAreListed) {
+    make("cells/a.cells");
+    make("cells/folder.lif/inner.cells");
+    make("cells/empty.lif/");
+    make("cells/d.cells/noext");
+    ASSERT_EQ(mkfifo(QFile::encodeName(dir_.filePath("cells/pipe.lif")).constData(), 0600), 0);
+    link("a.cells", "cells/to-a.lif");
+    link("pipe.lif", "cells/x.lif");
+    link("/dev/zero", "cells/z.cells");
+    link("/dev/null", "cells/n.life");
+    link("empty.lif", "cells/to-empty.cells");
+    link("gone.cells", "cells/broken.cells");
+    EXPECT_EQ(scan().toStdString(),
+              "built-in\n"
+              ":: folder.lif ::\n"
+              "  inner.cells -> cells/folder.lif/inner.cells\n"
+              "a.cells -> cells/a.cells\n"
+              "to-a.lif -> cells/to-a.lif\n");
+}
+
+TEST_F(Catalogue, FileDeletedAfterTheScanIsRefused) {
+    make("cells/a.cells");
+    std::vector<PatternNode> nodes;
+    CellsFile::RegisterFiles(nodes);
+    ASSERT_EQ(nodes.size(), 1u);
+    ASSERT_TRUE(QFile::remove(*nodes[0].tag));
+    expect_refused(*nodes[0].tag, "No such file");
+}
+
+// The extension is the file name's, never a folder's.
+TEST(LowerExtension, IsTakenFromTheFileName) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/p/d.cells/noext", ""},  {"d.cells/noext", ""},     {"noext", ""},
+        {"/p/q.r/s.Cells", ".cells"}, {"a.b.LIFE", ".life"}, {"x.LIF", ".lif"},
+        {".cells", ".cells"},      {"/p/dir.lif/", ""},
+    };
+    for (const auto& [path, ext] : cases)
+        EXPECT_EQ(CellsFile::LowerExtension(QString::fromLatin1(path)).toStdString(), ext) << path;
 }
 
 }  // namespace

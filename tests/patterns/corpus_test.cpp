@@ -18,21 +18,12 @@ namespace {
 
 const QString kCorpus = QStringLiteral(TESSARIN_CORPUS_DIR);
 
-std::string read_bytes(const QString& path) {
+QByteArray read_bytes(const QString& path) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray all = f.readAll();
-    return std::string(all.constData(), static_cast<size_t>(all.size()));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-std::vector<Cell> reference_cells(const ReferenceGrid& g) {
-    std::vector<Cell> cells;
-    for (int i = 0; i < 1024 * 1024; ++i)
-        if (g[static_cast<size_t>(i)])
-            cells.emplace_back(i / 1024, i % 1024);
-    return cells;
-}
+life_data2 reference_grid;
 
 QStringList corpus_files() {
     QStringList files;
@@ -46,11 +37,11 @@ QStringList corpus_files() {
     return files;
 }
 
-void expect_reference_load(const QString& path, const std::string& bytes) {
-    const std::string ext = CellsFile::LowerExtension(QFileInfo(path).fileName()).toStdString();
+void expect_reference_load(const QString& path, const QByteArray& bytes) {
     fill_marker_world();
     ASSERT_NO_THROW(CellsFile::OpenFile(path)) << path.toStdString();
-    EXPECT_EQ(live_cells(), reference_cells(reference_reading(bytes, ext))) << path.toStdString();
+    reference_reading(bytes, CellsFile::LowerExtension(path), reference_grid);
+    EXPECT_EQ(live_cells(), live_cells(reference_grid)) << path.toStdString();
 }
 
 TEST(Corpus, EveryFileLoadsAsTheIndependentReadingSays) {
@@ -59,7 +50,7 @@ TEST(Corpus, EveryFileLoadsAsTheIndependentReadingSays) {
         GTEST_SKIP() << "no shared corpus at " << kCorpus.toStdString();
     QTemporaryDir dir;
     for (const QString& path : files) {
-        const std::string bytes = read_bytes(path);
+        const QByteArray bytes = read_bytes(path);
         expect_reference_load(path, bytes);
         if (path.endsWith(QStringLiteral(".rle"))) {
             const QString as_lif = dir.filePath(QFileInfo(path).completeBaseName() + ".lif");

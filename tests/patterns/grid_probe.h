@@ -1,6 +1,6 @@
 #pragma once
-// What the tests look at: the live cells of the current grid, and files
-// written for one test.
+// What the tests look at: the live cells and population of a grid, and
+// files written for one test.
 
 #include <QByteArray>
 #include <QString>
@@ -8,9 +8,12 @@
 #include <utility>
 #include <vector>
 
+struct life_data2;
+
 using Cell = std::pair<int, int>;  // (row, col)
 
-// Live cells of data1, sorted by row, then column.
+// Live cells of `grid` (the current one unless named), sorted by row, then column.
+std::vector<Cell> live_cells(const life_data2& grid);
 std::vector<Cell> live_cells();
 // Number of live cells of data1.
 int population();
@@ -20,3 +23,6 @@ void fill_marker_world();
 bool same_world(const void* grid_a, const void* grid_b);
 
 void write_file(const QString& path, const QByteArray& bytes);
+// OpenFile(path) throws a message naming the path and holding `reason`, and
+// leaves the world as it was.
+void expect_refused(const QString& path, const char* reason);

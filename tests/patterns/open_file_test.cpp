@@ -1,10 +1,9 @@
-// Files that cannot be read, and reading that must not depend on where the
-// text is cut into chunks.
+// Files that cannot be read or are not files: each is refused with a message
+// naming it and the reason, and the world stays as it was. A load can be
+// abandoned.
 #include "cells_file.h"
 #include "grid_probe.h"
 #include "life.h"
-#include "rendall_reference.h"
-#include "rendall_scanner.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,36 +11,74 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
 
 using Tessarin::CellsFile;
 
 namespace {
 
-void expect_failure_leaves_world(const QString& path, const char* reason) {
-    fill_marker_world();
-    const life_data2 before = *data1;
-    try {
-        CellsFile::OpenFile(path);
-        FAIL() << "no exception for " << path.toStdString();
-    } catch (const std::exception& e) {
-        const std::string message = e.what();
-        EXPECT_NE(message.find(path.toStdString()), std::string::npos) << message;
-        EXPECT_NE(message.find(reason), std::string::npos) << message;
-    }
-    EXPECT_TRUE(same_world(&before, data1));
+struct Refused {
+    const char* name;
+    // Makes the thing to open inside `dir` and returns its path.
+    std::function<QString(const QDir& dir)> make;
+    const char* reason;
+};
+
+QString fifo(const QDir& dir) {
+    const QString path = dir.filePath("pipe.lif");
+    EXPECT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    return path;
 }
 
-TEST(OpenFile, MissingFileThrowsNamingItAndLeavesTheWorld) {
-    QTemporaryDir dir;
-    expect_failure_leaves_world(dir.filePath("gone.cells"), "No such file");
+QString folder(const QDir& dir) {
+    EXPECT_TRUE(dir.mkdir("folder.lif"));
+    return dir.filePath("folder.lif");
 }
 
-TEST(OpenFile, DirectoryThrowsAndLeavesTheWorld) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.lif"));
-    expect_failure_leaves_world(dir.filePath("folder.lif"), "directory");
+// A link named `name` to what `target` makes.
+std::function<QString(const QDir&)> link_to(const char* name, std::function<QString(const QDir&)> target) {
+    return [=](const QDir& dir) {
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(QFile::link(target(dir), path));
+        return path;
+    };
 }
+
+std::function<QString(const QDir&)> fixed(const char* path) {
+    return [=](const QDir&) { return QString::fromLatin1(path); };
+}
+
+const Refused kRefused[] = {
+    {"Missing", [](const QDir& dir) { return dir.filePath("gone.cells"); }, "No such file"},
+    {"BrokenLink", link_to("broken.lif", [](const QDir& dir) { return dir.filePath("gone"); }), "No such file"},
+    {"Fifo", fifo, "not a regular file (a named pipe)"},
+    {"LinkToFifo", link_to("x.lif", fifo), "not a regular file (a named pipe)"},
+    {"DevZero", fixed("/dev/zero"), "not a regular file (a device)"},
+    {"DevNull", fixed("/dev/null"), "not a regular file (a device)"},
+    {"LinkToDevZero", link_to("z.cells", fixed("/dev/zero")), "not a regular file (a device)"},
+    {"LinkToDevNull", link_to("n.life", fixed("/dev/null")), "not a regular file (a device)"},
+    {"Directory", folder, "not a regular file (a directory)"},
+    {"LinkToDirectory", link_to("d.cells", folder), "not a regular file (a directory)"},
+};
+
+void PrintTo(const Refused& r, std::ostream* os) { *os << r.name; }
+
+class RefusedFile : public ::testing::TestWithParam<Refused> {};
+
+TEST_P(RefusedFile, ThrowsNamingItAndLeavesTheWorld) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = GetParam().make(QDir(dir.path()));
+    expect_refused(path, GetParam().reason);
+}
+
+INSTANTIATE_TEST_SUITE_P(OpenFile, RefusedFile, ::testing::ValuesIn(kRefused),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Files that once broke a reader, or were made to: each must load under
 // every extension without failing.
@@ -59,80 +96,33 @@ TEST(OpenFile, HostileFixturesLoadUnderEveryExtension) {
     }
 }
 
-TEST(OpenFile, CrlfSplitAcrossChunksIsOneLineEnd) {
-    // The reader decodes 65536 characters at a time; put the CR of a CRLF
-    // last in every position around that boundary.
+TEST(OpenFile, FlagRaisedBeforehandLeavesTheWorld) {
     QTemporaryDir dir;
-    for (int comment_length = 65530; comment_length <= 65540; ++comment_length) {
-        const QString path = dir.filePath("wide.cells");
-        write_file(path, "!" + QByteArray(comment_length - 1, 'x') + "\r\nO\r\n.O");
-        CellsFile::OpenFile(path);
-        const std::vector<Cell> expected = {{100, 100}, {101, 101}};
-        EXPECT_EQ(live_cells(), expected) << comment_length;
-    }
+    const QString path = dir.filePath("a.cells");
+    write_file(path, "OOO\n");
+    fill_marker_world();
+    const life_data2 before = *data1;
+    const std::atomic<bool> abandon{true};
+    EXPECT_THROW(CellsFile::OpenFile(path, abandon), Tessarin::LoadAbandoned);
+    EXPECT_TRUE(same_world(&before, data1));
 }
 
-TEST(OpenFile, LargeRleBodyReadsLikeItsRows) {
-    // A body far larger than one chunk: 300 rows, each "<n>b<n>o$" with
-    // counts whose digits straddle chunk boundaries somewhere.
-    QByteArray body;
-    std::vector<Cell> expected;
-    for (int row = 0; row < 300; ++row) {
-        const int gap = row % 7, run = 1 + row % 5;
-        body += QByteArray(1000 + row, ' ') + QByteArray::number(gap) + "b" +
-                QByteArray(row % 3, '0') + QByteArray::number(run) + "o$";
-        for (int k = 0; k < run; ++k)
-            expected.emplace_back((362 + row) & 1023, 12 + gap + k);
-    }
+TEST(OpenFile, FlagRaisedDuringALoadEndsIt) {
+    // A 64 GiB file without blocks on disk: one endless line of NULs that
+    // would take minutes to read to its end.
     QTemporaryDir dir;
-    const QString path = dir.filePath("big.lif");
-    write_file(path, "x = 1000, y = 300\n" + body + "!");
-    CellsFile::OpenFile(path);
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(live_cells(), expected);
-}
-
-// The scanner reads the tokens that the token expression finds.
-TEST(RendallPieces, ScannerMatchesTheTokenExpression) {
-    const char alphabet[] = "0123456789$bBoOx!\n ";
-    std::srand(7);
-    for (int round = 0; round < 300; ++round) {
-        QString body;
-        const int length = 1 + std::rand() % 60;
-        for (int i = 0; i < length; ++i)
-            body += QChar(alphabet[std::rand() % (sizeof alphabet - 1)]);
-        data1->set_clear();
-        read_rendall_by_expression(-7, 1000, body);
-        const life_data2 expected = *data1;
-        data1->set_clear();
-        CellsFile::ReadRendallFile(-7, 1000, body);
-        ASSERT_TRUE(same_world(&expected, data1)) << body.toStdString();
-    }
-}
-
-// The RLE body read in pieces, cut at every position, gives the cells of
-// reading it whole.
-TEST(RendallPieces, EveryCutGivesTheWholeReading) {
-    const QString bodies[] = {
-        "12bo$2b3o$00000000000000000000000003o!o",
-        "2147483647b2o$0$1b99999999999999999999o$007o",
-        "bo$2bo$3o!x9 9b 7$o12",
-    };
-    for (const QString& body : bodies) {
-        data1->set_clear();
-        CellsFile::ReadRendallFile(100, 200, body);
-        const life_data2 whole = *data1;
-        for (qsizetype cut = 0; cut <= body.size(); ++cut) {
-            for (qsizetype cut2 = cut; cut2 <= body.size(); ++cut2) {
-                data1->set_clear();
-                Tessarin::RendallScanner scanner(100, 200);
-                scanner.feed(QStringView(body).left(cut));
-                scanner.feed(QStringView(body).mid(cut, cut2 - cut));
-                scanner.feed(QStringView(body).mid(cut2));
-                ASSERT_TRUE(same_world(&whole, data1)) << body.toStdString() << " cut at " << cut << ", " << cut2;
-            }
-        }
-    }
+    const QString path = dir.filePath("endless.cells");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.write("O") == 1 && file.resize(qint64{64} << 30));
+    file.close();
+    std::atomic<bool> abandon{false};
+    std::thread raiser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        abandon = true;
+    });
+    EXPECT_THROW(CellsFile::OpenFile(path, abandon), Tessarin::LoadAbandoned);
+    raiser.join();
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // One small file per reading rule: what it must load as.
 #include "cells_file.h"
 #include "grid_probe.h"
+#include "life.h"
+#include "reference_reader.h"
 
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -57,6 +59,11 @@ std::vector<Case> cases() {
         {"CellsUtf32LeBom", "a.cells", encoded(QStringConverter::Utf32LE, "!x\nO\n"), {{100, 100}}},
         {"CellsEmptyFile", "a.cells", "", {}},
         {"CellsWideRowWraps", "a.cells", QByteArray(923, '.') + "OO", {{100, 1023}, {100, 0}}},
+        // A wrapped row's later dead cells overwrite its earlier live ones,
+        // white space inside the line included; trailing white space writes nothing.
+        {"CellsWrappedDeadWritesOverwrite", "a.cells", "OOO" + QByteArray(1021, '.') + ".\t O", {{100, 103}}},
+        {"CellsTrailingSpaceWritesNothing", "a.cells", "O" + QByteArray(1023, '.') + " \t ", {{100, 100}}},
+        {"CellsCommentAfterLeadingSpace", "a.cells", "  !x\nO\n \t!OOO\n.O", {{100, 100}, {101, 101}}},
         {"CellsUpperCaseExtension", "A.CELLS", "O", {{100, 100}}},
         // Life 1.05
         {"LifeGliderAtOrigin", "g.lif", "#Life 1.05\n#P -1 -1\n.*.\n..*\n***\n",
@@ -68,6 +75,15 @@ std::vector<Case> cases() {
         {"LifeExtraPFieldsIgnored", "g.lif", "#P 1 2 junk\n*\n", {{514, 513}}},
         {"LifeTwoPBlocksRestartRows", "g.lif", "#P 0 0\n*\n*\n#P 10 -3\n.*\n", {{509, 523}, {512, 512}, {513, 512}}},
         {"LifeUpperCaseP", "g.lif", "#p 2 0\n*\n", {{512, 514}}},
+        {"LifeUpperCasePAfterEmptyLines", "g.lif", "\n  \n#P 2 0\n*\n", {{512, 514}}},
+        // The fields are what QString::toInt reads: white space around them
+        // (a tab, not a no-break space), and nothing after a NUL.
+        {"LifePFieldsWithTabs", "g.lif", "#P \t1\t 2\t\n*\n", {{514, 513}}},
+        {"LifePTrailingNoBreakSpaceTrimmed", "g.lif", "#P 1 2\xC2\xA0\n*\n", {{514, 513}}},
+        {"LifePNoBreakSpaceInsideField", "g.lif", "#P 1 2\xC2\xA0 9\n*\n", {{512, 512}}},
+        {"LifePNoBreakSpaceStartsSecondField", "g.lif", "#P 1 \xC2\xA0" "2\n*\n", {{512, 512}}},
+        {"LifePFieldEndsAtNul", "g.lif", QByteArray("#P 1\0junk 2\n*\n", 15), {{514, 513}}},
+        {"LifePLeadingZerosAndSigns", "g.lif", "#P +0001 -000000000000000000003\n*\n", {{509, 513}}},
         {"LifeOriginWrapsWithoutOverflow", "g.lif", "#P 2147483647 -2147483648\n**\n",
          {{512, 511}, {512, 512}}},
         {"LifeOnlyStarIsAlive", "g.lif", "#N x\nO.o.1*\n", {{512, 517}}},
@@ -80,6 +96,13 @@ std::vector<Case> cases() {
         {"RleGlider", "g.lif", "x = 3, y = 3, rule = B3/S23\nbo$2bo$3o!\n", kRleGlider},
         {"RleUpperCaseHeader", "g.life", "X = 3, Y = 3\nbo$2bo$3o!", kRleGlider},
         {"RleHeaderAfterEmptyLines", "g.lif", "\n\n x=3,y=3\nbo$2bo$3o!", kRleGlider},
+        {"RleUpperCaseHeaderAfterEmptyLines", "g.lif", "\r\n \n\tX = 3, Y = 3\nbo$2bo$3o!", kRleGlider},
+        {"RleHeaderInsideACommentLine", "g.lif", "#C glider x = 3, y = 3 rule\nbo$2bo$3o!", kRleGlider},
+        {"RleHeaderAfterAFailedStart", "g.lif", "x = 1, y = x = 3,y=3\nbo$2bo$3o!", kRleGlider},
+        {"RleHeaderDigitsThenSpaceThenDigit", "g.lif", "x = 1 2, y = 3\nbo$2bo$3o!", {}},
+        {"RleHeaderLongSizesWithLeadingZeros", "g.lif", "x = 0000000000000000003, y = 00000000000003\nbo$2bo$3o!",
+         kRleGlider},
+        {"RleHeaderOddSizesShiftDown", "g.lif", "x = 2001, y = 1025\no!", {{1023, 535}}},
         {"RleBodyOverSeveralLines", "g.lif", "x = 3, y = 3\r\nb\r\no$2b\ro$3o\n!", kRleGlider},
         {"RleUtf8BomHeader", "g.lif", "\xEF\xBB\xBFx = 3, y = 3\nbo$2bo$3o!", kRleGlider},
         {"RleHeaderWithLoneSurrogate", "g.lif", utf16le_units(u"x = 1, y = 1 \xDC00\n\xD800o!"), {{511, 511}}},
@@ -116,6 +139,11 @@ TEST_P(ReaderRules, LoadsTheExpectedCells) {
     std::vector<Cell> expected = c.expected;
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(live_cells(), expected);
+    // The reference reading, which the corpus test and the fuzzer trust,
+    // agrees with the cells worked out by hand.
+    static life_data2 reference;
+    reference_reading(c.bytes, CellsFile::LowerExtension(path), reference);
+    EXPECT_EQ(live_cells(reference), expected) << "reference reading";
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ReaderRules, ::testing::ValuesIn(cases()),

@@ -1,156 +1,147 @@
 #include "reference_reader.h"
 
-#include <charconv>
+#include "cells_file.h"
+#include "life.h"
+
+#include <QBuffer>
+#include <QTextStream>
+
+#include <algorithm>
 #include <cstdint>
-#include <optional>
-#include <regex>
+#include <vector>
 
 namespace {
 
 struct Lines {
-    std::vector<std::string> lines;
-    std::vector<size_t> next;  // offset just past each line's end
+    std::vector<QString> text;
+    std::vector<qsizetype> next;  // offset just past each line's end
 };
 
-Lines split_lines(const std::string& text) {
+Lines split_lines(const QString& text) {
     Lines out;
-    size_t start = 0;
+    qsizetype start = 0;
     while (start < text.size()) {
-        size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string::npos)
-            end = text.size();
-        out.lines.push_back(text.substr(start, end - start));
-        size_t after = end;
+        qsizetype end = start;
+        while (end < text.size() && text[end] != u'\r' && text[end] != u'\n')
+            ++end;
+        out.text.push_back(text.mid(start, end - start));
+        qsizetype after = end;
         if (after < text.size())
-            after += (text[after] == '\r' && after + 1 < text.size() && text[after + 1] == '\n') ? 2 : 1;
+            after += text[after] == u'\r' && after + 1 < text.size() && text[after + 1] == u'\n' ? 2 : 1;
         out.next.push_back(after);
         start = after;
     }
     return out;
 }
 
-std::string trim(const std::string& s) {
-    const char* ws = " \t\n\v\f\r";
-    const size_t b = s.find_first_not_of(ws);
-    if (b == std::string::npos)
-        return {};
-    return s.substr(b, s.find_last_not_of(ws) - b + 1);
+// The signed 32-bit value of `s`, or `otherwise`.
+int to_int(const QString& s, int otherwise) {
+    bool ok = false;
+    const int v = s.toInt(&ok);
+    return ok ? v : otherwise;
 }
 
-std::string lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return s;
+void put(life_data2& g, int64_t row, int64_t col) {
+    g.set_s(static_cast<int>(row & 1023), static_cast<int>(col & 1023), true);
 }
 
-std::optional<int32_t> parse_int(const std::string& s) {
-    int32_t v = 0;
-    const char* first = s.data();
-    if (!s.empty() && s[0] == '+')
-        ++first;
-    const auto [end, ec] = std::from_chars(first, s.data() + s.size(), v);
-    if (ec != std::errc() || end != s.data() + s.size() || first == s.data() + s.size())
-        return std::nullopt;
-    return v;
-}
-
-void put(ReferenceGrid& g, int64_t row, int64_t col, bool alive) {
-    g[static_cast<size_t>((row & 1023) * 1024 + (col & 1023))] = alive;
-}
-
-void read_plaintext(ReferenceGrid& g, const Lines& text) {
+void read_plaintext(life_data2& g, const Lines& lines) {
     int64_t row = 100;
-    for (const std::string& raw : text.lines) {
-        const std::string line = trim(raw);
-        if (!line.empty() && line[0] == '!')
+    for (const QString& raw : lines.text) {
+        const QString line = raw.trimmed();
+        if (line.startsWith(u'!'))
             continue;
-        for (size_t i = 0; i < line.size(); ++i)
-            put(g, row, 100 + static_cast<int64_t>(i), line[i] == 'O');
+        for (qsizetype i = 0; i < line.size(); ++i)
+            g.set_s(static_cast<int>(row & 1023), static_cast<int>((100 + i) & 1023), line[i] == u'O');
         ++row;
     }
 }
 
-void read_rle_body(ReferenceGrid& g, int64_t px, int64_t py, const std::string& body) {
+void read_rle_body(life_data2& g, int64_t px, int64_t py, const QString& body) {
+    const QString tags = QStringLiteral("$bBoO");
     int64_t dx = 0, dy = 0;
-    for (size_t i = 0; i < body.size();) {
-        size_t j = i;
-        while (j < body.size() && body[j] >= '0' && body[j] <= '9')
+    for (qsizetype i = 0; i < body.size();) {
+        qsizetype j = i;
+        while (j < body.size() && body[j] >= u'0' && body[j] <= u'9')
             ++j;
         if (j == body.size())
             break;
-        const char tag = body[j];
-        if (tag != '$' && tag != 'b' && tag != 'B' && tag != 'o' && tag != 'O') {
-            i = j + 1;
-            continue;
-        }
-        const auto count = parse_int(body.substr(i, j - i));
-        const int64_t n = count ? *count : 1;
-        if (tag == '$') {
+        const QChar tag = body[j];
+        const int64_t n = to_int(body.mid(i, j - i), 1);
+        i = j + 1;
+        if (!tags.contains(tag))
+            continue;  // digits not directly followed by a tag are no count
+        if (tag == u'$') {
             dy += n;
             dx = 0;
-        } else if (tag == 'b' || tag == 'B') {
+        } else if (tag == u'b' || tag == u'B') {
             dx += n;
         } else {
             for (int64_t k = 0; k < std::min<int64_t>(n, 1024); ++k)
-                put(g, px + dy, py + dx + k, true);
+                put(g, px + dy, py + dx + k);
             dx += n;
         }
-        i = j + 1;
     }
 }
 
-void read_life105(ReferenceGrid& g, const std::string& text, const Lines& split) {
-    static const std::regex header(R"(x\s*=\s*(\d+)\s*,\s*y\s*=\s*(\d+))");
+// PCRE2 refuses text holding a lone surrogate; no header can contain one.
+QString without_lone_surrogates(QString s) {
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (i + 1 < s.size() && s[i].isHighSurrogate() && s[i + 1].isLowSurrogate())
+            ++i;
+        else if (s[i].isSurrogate())
+            s[i] = QChar::ReplacementCharacter;
+    }
+    return s;
+}
+
+void read_life105(life_data2& g, const QString& text, const Lines& lines) {
     size_t first = 0;
-    while (first < split.lines.size() && trim(split.lines[first]).empty())
+    while (first < lines.text.size() && lines.text[first].trimmed().isEmpty())
         ++first;
-    if (first == split.lines.size())
+    if (first == lines.text.size())
         return;
-    std::smatch m;
-    const std::string head = lower(trim(split.lines[first]));
-    if (std::regex_search(head, m, header)) {
-        const int64_t xsize = parse_int(m[1]).value_or(0), ysize = parse_int(m[2]).value_or(0);
-        read_rle_body(g, (1024 - ysize) >> 1, (1024 - xsize) >> 1, text.substr(split.next[first]));
+    const QRegularExpressionMatch header = Tessarin::CellsFile::rx_rendall_fhead.match(
+        without_lone_surrogates(lines.text[first].trimmed().toLower()));
+    if (header.hasMatch()) {
+        const int xsize = to_int(header.captured(u"xsize"), 0), ysize = to_int(header.captured(u"ysize"), 0);
+        read_rle_body(g, (1024 - ysize) >> 1, (1024 - xsize) >> 1, text.mid(lines.next[first]));
         return;
     }
     int64_t row0 = 512, col0 = 512, dy = 0;
-    for (size_t k = first; k < split.lines.size(); ++k) {
-        const std::string line = lower(trim(split.lines[k]));
-        if (!line.empty() && line[0] == '#') {
-            if (line.rfind("#p", 0) != 0)
-                continue;
-            const std::string rest = trim(line.substr(2)) + ' ';
-            const size_t s1 = rest.find(' ');
-            const size_t s2 = rest.find(' ', s1 + 1);
-            if (s2 == std::string::npos)
-                continue;
-            const auto x = parse_int(rest.substr(0, s1)), y = parse_int(rest.substr(s1 + 1, s2 - s1 - 1));
-            if (x && y) {
-                row0 = *y + 512;
-                col0 = *x + 512;
-                dy = 0;
-            }
+    for (size_t k = first; k < lines.text.size(); ++k) {
+        const QString line = lines.text[k].trimmed().toLower();
+        if (!line.startsWith(u'#')) {
+            for (qsizetype i = 0; i < line.size(); ++i)
+                if (line[i] == u'*')
+                    put(g, row0 + dy, col0 + i);
+            ++dy;
             continue;
         }
-        for (size_t i = 0; i < line.size(); ++i)
-            if (line[i] == '*')
-                put(g, row0 + dy, col0 + static_cast<int64_t>(i), true);
-        ++dy;
+        const QStringList fields = line.mid(2).trimmed().split(u' ');
+        bool ok_x = false, ok_y = false;
+        if (line.startsWith(u"#p") && fields.size() >= 2) {
+            const int x = fields[0].toInt(&ok_x), y = fields[1].toInt(&ok_y);
+            if (ok_x && ok_y) {
+                row0 = int64_t{y} + 512;
+                col0 = int64_t{x} + 512;
+                dy = 0;
+            }
+        }
     }
 }
 
 }  // namespace
 
-ReferenceGrid reference_reading(const std::string& bytes, const std::string& extension) {
-    ReferenceGrid g(1024 * 1024, 0);
-    std::string text = bytes;
-    if (text.rfind("\xEF\xBB\xBF", 0) == 0)
-        text.erase(0, 3);
-    const Lines split = split_lines(text);
-    if (extension == ".cells")
-        read_plaintext(g, split);
-    else if (extension == ".lif" || extension == ".life")
-        read_life105(g, text, split);
-    return g;
+void reference_reading(const QByteArray& bytes, const QString& extension, life_data2& grid) {
+    grid.set_clear();
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    const QString text = QTextStream(&buffer).readAll();
+    const Lines lines = split_lines(text);
+    if (extension == u".cells")
+        read_plaintext(grid, lines);
+    else if (extension == u".lif" || extension == u".life")
+        read_life105(grid, text, lines);
 }

@@ -1,14 +1,15 @@
 #pragma once
-// An independent reading of pattern files for the corpus test: plain C++ on
-// the file's bytes (ASCII content, an optional UTF-8 byte-order mark), no
-// Qt and none of the reader's code. Gives the set of live cells the file
-// must load as.
+// An independent reading of pattern files, for the tests and the fuzzer: the
+// whole text decoded at once, cut into whole lines, and every rule applied
+// the plain way with Qt's string functions (trimmed, toLower, split, toInt)
+// and the header expression. None of the readers' own scanning is used; the
+// live cells go into `grid` through set_s.
 
-#include <string>
-#include <vector>
+#include <QByteArray>
+#include <QString>
 
-// 1024 * 1024 flags, index row * 1024 + col.
-using ReferenceGrid = std::vector<char>;
+struct life_data2;
 
-// `extension` lower case with its period, e.g. ".lif".
-ReferenceGrid reference_reading(const std::string& bytes, const std::string& extension);
+// Clears `grid` and reads `bytes` as the file of that extension would be
+// read (`extension` lower case with its period, e.g. ".lif").
+void reference_reading(const QByteArray& bytes, const QString& extension, life_data2& grid);
