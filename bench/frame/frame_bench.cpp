@@ -71,39 +71,56 @@ void BM_WindowRepaint(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowRepaint)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// step(13) alone with the default team: what the animating program is held
-// against, measured in the same run.
-void BM_Step13Alone(benchmark::State& state) {
+// The worlds the program is held to: a fresh soup, and that soup once it
+// has settled (all still lifes and period 2), as every soup soon is.
+enum class FrameWorld { soup, settled };
+
+void load_frame_world(FrameWorld world) {
+    static const life_data2 settled = [] {
+        std::srand(1);
+        data1->set_random();
+        step(30000);
+        return *data1;
+    }();
     std::srand(1);
     data1->set_random();
+    if (world == FrameWorld::settled) *data1 = settled;
+}
+
+// step(13) alone with the default team: what the animating program is held
+// against, measured in the same run. Argument: the world.
+void BM_Step13Alone(benchmark::State& state) {
+    load_frame_world(static_cast<FrameWorld>(state.range(0)));
     for (auto _ : state) step(13);
     state.counters["gen/s"] = benchmark::Counter(13.0 * double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_Step13Alone)->UseRealTime();
+BENCHMARK(BM_Step13Alone)->ArgName("settled")->Arg(0)->Arg(1)->MinTime(2.0)->UseRealTime();
 
 // The program itself animating: generations per second the worker reaches
 // with its painting, pacing and repaints, to hold against step(13) alone.
 class MeasuredWindow : public Tessarin::Mirvane {
 public:
-    int32_t generations() const { return steps.load(); }
+    int64_t generations() const { return steps.load(); }
     void set_animating(bool on) { animating = on; }
 };
 
 void BM_AnimatingWindow(benchmark::State& state) {
     MeasuredWindow window;
+    // The worker starts when the window is shown; until then the grids are ours.
+    load_frame_world(static_cast<FrameWorld>(state.range(0)));
     window.show();
     QTest::qWait(300);
     for (auto _ : state) {
         window.set_animating(true);
-        const int32_t before = window.generations();
+        const int64_t before = window.generations();
         const auto start = std::chrono::steady_clock::now();
         QTest::qWait(3000);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.counters["gen/s"] = (window.generations() - before) / seconds;
+        state.counters["gen/s"] = double(window.generations() - before) / seconds;
         window.set_animating(false);
     }
 }
-BENCHMARK(BM_AnimatingWindow)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_AnimatingWindow)->ArgName("settled")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
 
