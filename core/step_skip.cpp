@@ -54,9 +54,19 @@ struct Pair {
     life_data2* cur_copy;
     life_data2* other_copy;
     bool other_stale;
+    // Tiles written since each grid's copy was last brought up to date; a
+    // tile that changes every generation is copied once a call, not each time.
+    TileMap cur_unsaved{}, other_unsaved{};
     void exchange() {
         std::swap(cur, other);
         std::swap(cur_copy, other_copy);
+        std::swap(cur_unsaved, other_unsaved);
+    }
+    void save_copies() {
+        step_tiles::copy_tiles(*cur, *cur_copy, cur_unsaved);
+        step_tiles::copy_tiles(*other, *other_copy, other_unsaved);
+        cur_unsaved.clear();
+        other_unsaved.clear();
     }
 };
 
@@ -108,8 +118,7 @@ void run_tiles(const void* context, int begin, int end, int slot) {
     const TileJob& job = *static_cast<const TileJob*>(context);
     const Pair& p = *job.pair;
     for (int i = begin; i < end; ++i)
-        step_tiles::advance_tile(*p.cur, *p.other, *p.other_copy, job.tiles[i] >> 3, job.tiles[i] & 7,
-                                 reach_by_thread[slot]);
+        step_tiles::advance_tile(*p.cur, *p.other, job.tiles[i] >> 3, job.tiles[i] & 7, reach_by_thread[slot]);
 }
 
 // One generation, tile by tile: `active` in, the next generation's out.
@@ -132,6 +141,7 @@ void advance_tiles(Pair& p, TileMap& active, int team) {
     const int threads = job.count < kTeamTilesFrom ? 1 : std::min(team, job.count / 2);
     for (int slot = 0; slot < threads; ++slot) reach_by_thread[slot].clear();
     step_team::run(threads, job.count, 1, run_tiles, &job);
+    p.other_unsaved.merge(active);
     active.clear();
     for (int slot = 0; slot < threads; ++slot) active.merge(reach_by_thread[slot]);
     p.exchange();
@@ -143,6 +153,9 @@ void advance_banded(Pair& p, TileMap& active, int gens, int team, step_rows::Row
     const step_bands::Tracking tracking{keep_copies ? p.other_copy : nullptr, keep_copies ? p.cur_copy : nullptr,
                                         reach_by_thread};
     step_bands::advance_tracked(*p.cur, *p.other, gens, team, kernel, tracking);
+    // Its copies are whole, or of no use at all.
+    p.cur_unsaved.clear();
+    p.other_unsaved.clear();
     active.clear();
     for (int slot = 0; slot < team; ++slot) active.merge(reach_by_thread[slot]);
     p.exchange();
@@ -189,6 +202,7 @@ void advance(life_data2& cur, life_data2& other, int n, int team, step_rows::Row
         if (untrusted == 0) copies_kept = true;
         --left;
     }
+    if (copies_kept) p.save_copies();
     memory.grid[0] = p.cur;
     memory.grid[1] = p.other;
     memory.copy[0] = p.cur_copy;

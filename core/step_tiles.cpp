@@ -76,15 +76,13 @@ void mark(TileMap& reach, int row, int strip, __m128i diff) {
 
 }  // namespace
 
-void advance_tile(const life_data2& from, life_data2& to, life_data2& to_mirror, int tile_row, int strip,
-                  TileMap& reach) {
+void advance_tile(const life_data2& from, life_data2& to, int tile_row, int strip, TileMap& reach) {
     const __m128i* rows = reinterpret_cast<const __m128i*>(from.data);
     const int top = tile_row * kTileHeight;
     Sum above = row_sum(rows + ((top + 1023) & 1023), strip);
     Sum middle = row_sum(rows + top, strip);
     __m128i self = _mm_load_si128(rows + (strip << 10) + top);
     __m128i* out = to.get_p128(top, strip);
-    __m128i* copy = to_mirror.get_p128(top, strip);
     __m128i first_diff = _mm_setzero_si128();
     __m128i diff = _mm_setzero_si128();
     __m128i any = _mm_setzero_si128();
@@ -96,7 +94,6 @@ void advance_tile(const life_data2& from, life_data2& to, life_data2& to_mirror,
         if (i == 0) first_diff = diff;
         any = _mm_or_si128(any, diff);
         _mm_store_si128(out + i, word);
-        _mm_store_si128(copy + i, word);
         self = _mm_load_si128(rows + (strip << 10) + below_row);
         above = middle;
         middle = below;
@@ -106,6 +103,15 @@ void advance_tile(const life_data2& from, life_data2& to, life_data2& to_mirror,
     mark(reach, top + 1, strip, any);
     mark(reach, top, strip, first_diff);
     mark(reach, top + kTileHeight - 1, strip, diff);
+}
+
+void copy_tiles(const life_data2& from, life_data2& to, const TileMap& tiles) {
+    for (int r = 0; r < kTileRows; ++r)
+        for (unsigned strips = tiles.rows[r]; strips != 0; strips &= strips - 1) {
+            const int strip = __builtin_ctz(strips);
+            std::memcpy(to.get_p128(r * kTileHeight, strip), from.get_p128(r * kTileHeight, strip),
+                        kTileHeight * sizeof(__m128i));
+        }
 }
 
 }  // namespace step_tiles

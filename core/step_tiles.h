@@ -46,10 +46,12 @@ struct TileMap {
     }
 };
 
-// Writes tile (tile_row, strip) of `to` and of `to_mirror`, one generation
-// after `from`, and marks in `reach` the tiles that the change from what
-// `to` held before can affect in the generation after.
-void advance_tile(const life_data2& from, life_data2& to, life_data2& to_mirror, int tile_row, int strip,
-                  TileMap& reach);
+// Writes tile (tile_row, strip) of `to` one generation after `from`, and
+// marks in `reach` the tiles that the change from what `to` held before can
+// affect in the generation after.
+void advance_tile(const life_data2& from, life_data2& to, int tile_row, int strip, TileMap& reach);
+
+// Copies the tiles of `tiles` from `from` into `to`.
+void copy_tiles(const life_data2& from, life_data2& to, const TileMap& tiles);
 
 }  // namespace step_tiles

@@ -2,6 +2,7 @@
 // Shared by the window and worker tests: a window that lets tests reach the
 // members the worker shares, a clock they control, and world snapshots.
 
+#include "grid_cells.h"
 #include "life.h"
 #include "mirvane.h"
 
@@ -93,12 +94,6 @@ public:
 using World = std::vector<uint32_t>;
 
 inline World snapshot() { return World(std::begin(data1->data), std::end(data1->data)); }
-
-inline int population() {
-    int n = 0;
-    for (uint32_t w : data1->data) n += std::popcount(w);
-    return n;
-}
 
 // The dead cells' colour as Qt reads it from the blue-green-red image.
 inline constexpr QRgb DEAD = qRgb(0xF0, 0xF0, 0xFF);

@@ -2,6 +2,7 @@
 // Small tools the core tests share: placing and listing cells, filling a
 // grid at a chosen density, and a fixture that starts from a dead world.
 
+#include "grid_cells.h"
 #include "life.h"
 #include "step_control.h"
 
@@ -11,16 +12,6 @@
 #include <cstring>
 #include <random>
 #include <vector>
-
-struct Cell {
-    int row, col;
-};
-
-inline int population(const life_data2& g) {
-    int live = 0;
-    for (uint32_t word : g.data) live += std::popcount(word);
-    return live;
-}
 
 inline bool same_cells(const life_data2& a, const life_data2& b) {
     return std::memcmp(a.data, b.data, sizeof a.data) == 0;

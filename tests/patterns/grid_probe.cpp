@@ -15,19 +15,12 @@ std::vector<Cell> live_cells(const life_data2& grid) {
     for (int row = 0; row < 1024; ++row)
         for (int col = 0; col < 1024; ++col)
             if (grid.get(row, col) != 0)
-                cells.emplace_back(row, col);
+                cells.push_back({row, col});
     return cells;
 }
 
 std::vector<Cell> live_cells() {
     return live_cells(*data1);
-}
-
-int population() {
-    int n = 0;
-    for (uint32_t w : data1->data)
-        n += __builtin_popcount(w);
-    return n;
 }
 
 void fill_marker_world() {

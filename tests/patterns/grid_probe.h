@@ -8,15 +8,11 @@
 #include <utility>
 #include <vector>
 
-struct life_data2;
-
-using Cell = std::pair<int, int>;  // (row, col)
+#include "grid_cells.h"
 
 // Live cells of `grid` (the current one unless named), sorted by row, then column.
 std::vector<Cell> live_cells(const life_data2& grid);
 std::vector<Cell> live_cells();
-// Number of live cells of data1.
-int population();
 // Fills data1 with a fixed random world, so a test sees whether a load
 // cleared it or left it alone.
 void fill_marker_world();

@@ -73,7 +73,7 @@ QStringList library_files() {
 
 std::vector<Cell> shifted(std::vector<Cell> cells, int dr, int dc) {
     for (Cell& c : cells)
-        c = {(c.first + dr) & 1023, (c.second + dc) & 1023};
+        c = {(c.row + dr) & 1023, (c.col + dc) & 1023};
     std::sort(cells.begin(), cells.end());
     return cells;
 }
