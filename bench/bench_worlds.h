@@ -1,9 +1,9 @@
 #pragma once
 // The worlds the benchmarks run on, built once per process and kept.
 //
-// A fresh soup settles within a few thousand generations, so every
-// measurement reloads its world every kWindowGenerations generations,
-// outside the timing: a figure for the soup is a figure for soups.
+// A fresh soup settles within a few thousand generations, so the soup is
+// reloaded every kWindowGenerations generations, outside the timing: a
+// figure for the soup is a figure for soups.
 // The settled worlds come from seeds of the C library's rand (glibc's
 // sequence), chosen by stepping 30,000 generations and comparing
 // generation t + 2 with t.
