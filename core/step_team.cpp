@@ -1,4 +1,4 @@
-// A small team of helper threads that claim numbered units of work.
+// A small team of helper threads that share out ranges of work items.
 #include "step_team.h"
 
 #include <emmintrin.h>
