@@ -21,14 +21,33 @@ constexpr int kSliceSpare = 2 * kMaxBlock + 1;  // halos and rounding
 constexpr int kPoolQwords = kBuffersPerThread * (kMaxTeam * buffer_qwords(kSliceSpare) + kRows * kRowQwords);
 alignas(64) uint64_t pool[kPoolQwords];
 
+// The team hands out rows in groups that fill whole cache lines of the
+// grid (four rows of a strip), so no two threads write one line.
+constexpr int kRowsPerItem = 4;
+constexpr int kItems = kRows / kRowsPerItem;
 // A thread that steals rows takes at least this many: fewer would cost
 // more in halo rows than they save.
-constexpr int kMinPieceRows = 32;
+constexpr int kMinPieceItems = 32 / kRowsPerItem;
+
+// A band of a team of three or more is written with streaming stores. The
+// rows at its edges were read by the threads beside it, and an ordinary
+// store to a line that others have read waits until their copies are gone,
+// one line after another; whoever reads streamed rows next reads them from
+// memory, in parallel. Streaming only the edges and storing the rest as
+// usual measured much slower. A band of half the torus or more is mostly
+// this thread's own, and stays in its cache for the next call.
+constexpr int kStreamBelow = kRows / 2;
 
 // Scratch rows 0..count-1 from grid rows top.., wrapping around the torus.
 // Strip by strip, so that the grid side is one run of consecutive words
 // (row by row, eight stores 16 KiB apart fight over one cache set).
 void copy_in(const life_data2& g, int top, int count, uint64_t* buf) {
+    // The rows of a short band come from memory (see copy_out): ask for
+    // every line at once.
+    if (count < kStreamBelow)
+        for (int s = 0; s < 8; ++s)
+            for (int j = 0; j < count + 3; j += 4)
+                _mm_prefetch(reinterpret_cast<const char*>(g.get_p128((top + j) & (kRows - 1), s)), _MM_HINT_T0);
     for (int s = 0; s < 8; ++s)
         for (int j = 0; j < count; ++j) {
             const int row = (top + j) & (kRows - 1);
@@ -38,11 +57,20 @@ void copy_in(const life_data2& g, int top, int count, uint64_t* buf) {
 }
 
 void copy_out(const uint64_t* buf, life_data2& g, int top, int count) {
+    const bool stream = count < kStreamBelow;
     for (int s = 0; s < 8; ++s) {
         __m128i* out = g.get_p128(top, s);
-        for (int j = 0; j < count; ++j)
-            _mm_store_si128(out + j, _mm_load_si128(reinterpret_cast<const __m128i*>(buf + j * kRowQwords + 2 * s)));
+        for (int j = 0; j < count; ++j) {
+            const __m128i word = _mm_load_si128(reinterpret_cast<const __m128i*>(buf + j * kRowQwords + 2 * s));
+            if (stream)
+                _mm_stream_si128(out + j, word);
+            else
+                _mm_store_si128(out + j, word);
+        }
     }
+    // Streamed rows are seen by others only after this (the team's count
+    // of finished items is what tells the caller they are there).
+    if (stream) _mm_sfence();
 }
 
 // Marks in `reach` the change from `before` to `now` of one scratch row,
@@ -121,7 +149,7 @@ Plan make_plan(int n, int team) {
     // Blocks alternate grids: their count must have n's parity.
     if ((blocks ^ n) & 1) ++blocks;
     // No piece is taller than one thread's share of the rows.
-    const int tallest = (kRows + team - 1) / team;
+    const int tallest = (kItems + team - 1) / team * kRowsPerItem;
     return {blocks, buffer_qwords(tallest + 2 * kMaxBlock)};
 }
 
@@ -134,14 +162,15 @@ struct Block {
     const Tracking* tracking;  // null for a plain block
 };
 
-void run_rows(const void* context, int top, int bottom, int slot) {
+void run_rows(const void* context, int first_item, int end_item, int slot) {
     const Block& b = *static_cast<const Block*>(context);
+    const int top = first_item * kRowsPerItem, bottom = end_item * kRowsPerItem;
     const int stride = b.plan->buffer_qwords;
     uint64_t* slice = pool + kBuffersPerThread * slot * stride + kLead;
     const Scratch buf{slice, slice + stride, slice + 2 * stride};
     if (b.tracking)
         advance_unit_tracked(*b.src, *b.dst, top, bottom - top, b.gens, buf, b.kernel, *b.tracking,
-                             b.tracking->reach[slot]);
+                             b.tracking->reach->of(slot));
     else
         advance_unit(*b.src, *b.dst, top, bottom - top, b.gens, buf, b.kernel);
 }
@@ -156,16 +185,16 @@ void advance(life_data2& from, life_data2& to, int n, int team, RowKernel kernel
                           kernel, nullptr};
         // Returning from run is the block's one meeting: the next block
         // overwrites the grid this one read.
-        step_team::run(team, kRows, kMinPieceRows, run_rows, &block);
+        step_team::run(team, kItems, kMinPieceItems, run_rows, &block);
     }
 }
 
 void advance_tracked(const life_data2& from, life_data2& to, int gens, int team, RowKernel kernel,
                      const Tracking& tracking) {
     const Plan plan = make_plan(gens, team);
-    for (int slot = 0; slot < team; ++slot) tracking.reach[slot].clear();
+    tracking.reach->begin_call();
     const Block block{&from, &to, gens, &plan, kernel, &tracking};
-    step_team::run(team, kRows, kMinPieceRows, run_rows, &block);
+    step_team::run(team, kItems, kMinPieceItems, run_rows, &block);
 }
 
 }  // namespace step_bands

@@ -25,8 +25,8 @@ void advance(life_data2& from, life_data2& to, int n, int team, step_rows::RowKe
 struct Tracking {
     life_data2* to_copy;         // gets the last generation, like `to`; may be null
     life_data2* previous;        // gets the generation before the last; may be null
-    step_tiles::TileMap* reach;  // kMaxTeam maps, one a thread: tiles the last
-                                 // generation's changes can affect next
+    step_tiles::TeamMarks* reach;  // tiles the last generation's changes can
+                                   // affect next
 };
 
 // One block of `gens` (2..kMaxBlock) generations from `from` into `to`;

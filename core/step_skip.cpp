@@ -43,7 +43,7 @@ struct Memory {
 };
 
 Memory memory;
-TileMap reach_by_thread[step_bands::kMaxTeam];
+step_tiles::TeamMarks reach_by_thread;
 
 
 // The generations in flight: the current grid and the other one, each with
@@ -118,7 +118,7 @@ void run_tiles(const void* context, int begin, int end, int slot) {
     const TileJob& job = *static_cast<const TileJob*>(context);
     const Pair& p = *job.pair;
     for (int i = begin; i < end; ++i)
-        step_tiles::advance_tile(*p.cur, *p.other, job.tiles[i] >> 3, job.tiles[i] & 7, reach_by_thread[slot]);
+        step_tiles::advance_tile(*p.cur, *p.other, job.tiles[i] >> 3, job.tiles[i] & 7, reach_by_thread.of(slot));
 }
 
 // One generation, tile by tile: `active` in, the next generation's out.
@@ -139,11 +139,11 @@ void advance_tiles(Pair& p, TileMap& active, int team) {
         return;
     }
     const int threads = job.count < kTeamTilesFrom ? 1 : std::min(team, job.count / 2);
-    for (int slot = 0; slot < threads; ++slot) reach_by_thread[slot].clear();
+    reach_by_thread.begin_call();
     step_team::run(threads, job.count, 1, run_tiles, &job);
     p.other_unsaved.merge(active);
     active.clear();
-    for (int slot = 0; slot < threads; ++slot) active.merge(reach_by_thread[slot]);
+    reach_by_thread.merge_into(active, threads);
     p.exchange();
 }
 
@@ -151,13 +151,13 @@ void advance_tiles(Pair& p, TileMap& active, int team) {
 // tiles may take over after it.
 void advance_banded(Pair& p, TileMap& active, int gens, int team, step_rows::RowKernel kernel, bool keep_copies) {
     const step_bands::Tracking tracking{keep_copies ? p.other_copy : nullptr, keep_copies ? p.cur_copy : nullptr,
-                                        reach_by_thread};
+                                        &reach_by_thread};
     step_bands::advance_tracked(*p.cur, *p.other, gens, team, kernel, tracking);
     // Its copies are whole, or of no use at all.
     p.cur_unsaved.clear();
     p.other_unsaved.clear();
     active.clear();
-    for (int slot = 0; slot < team; ++slot) active.merge(reach_by_thread[slot]);
+    reach_by_thread.merge_into(active, team);
     p.exchange();
     // The grid that was current still holds the block's first generation.
     p.other_stale = true;

@@ -29,18 +29,30 @@ struct Job {
     std::atomic<int> min_piece{1};
 };
 
-Job jobs[2];
+// What helpers that are awake watch: the number of the newest call, beside
+// both calls' work, in one line. Publishing a call is then one store
+// however many helpers watch (a store to each helper's own word costs a
+// transfer between processors each, one after another).
+struct alignas(64) Board {
+    std::atomic<uint32_t> current{0};
+    Job jobs[2];
+};
+Board board;
+Job* const jobs = board.jobs;
+std::atomic<uint32_t>& current = board.current;
+
 // What each thread's share still holds: the call's epoch in the high 32
 // bits, then its first and its end item. A claim is a compare-and-swap
 // that must see the current epoch, so a thread still in an older call
 // never takes items of this one.
 std::atomic<uint64_t> shares[kMaxThreads];
 uint32_t epoch = 0;  // the last call's number; the caller's alone
-std::atomic<int> done{0};
+alignas(64) std::atomic<int> done{0};
 
-// Where each helper waits for the number of a call it is to join.
+// Where a helper that has stopped watching sleeps: `token` changes when
+// somebody wakes it.
 struct alignas(64) Seat {
-    std::atomic<uint32_t> call{0};
+    std::atomic<uint32_t> token{0};
     std::atomic<bool> asleep{false};
 };
 Seat seats[kMaxThreads];
@@ -115,11 +127,19 @@ void work(uint32_t e, int slot) {
     for (int k = fullest_share(e, threads); k >= 0; k = fullest_share(e, threads)) run_claim(k, Take::back);
 }
 
-uint32_t wait_for_call(Seat& seat, uint32_t seen, bool& slept) {
+bool needs(uint32_t e, int slot) { return slot < jobs[e & 1].threads.load(std::memory_order_relaxed); }
+
+// Waits for a call newer than `seen` that needs this helper and returns its
+// number; calls for fewer threads pass by.
+uint32_t wait_for_call(int slot, uint32_t seen, bool& slept) {
+    Seat& seat = seats[slot];
     const auto until = Clock::now() + kSpinTime;
     for (int i = 0;; ++i) {
-        const uint32_t e = seat.call.load(std::memory_order_acquire);
-        if (e != seen) return e;
+        const uint32_t e = current.load(std::memory_order_acquire);
+        if (e != seen) {
+            if (needs(e, slot)) return e;
+            seen = e;
+        }
         if ((i & 63) == 63) {
             if (Clock::now() > until) break;
             // On a busy machine a thread of the call may be waiting for
@@ -128,13 +148,21 @@ uint32_t wait_for_call(Seat& seat, uint32_t seen, bool& slept) {
         }
         _mm_pause();
     }
-    // The caller reads `asleep` after writing `call`; one of the two sees
-    // the other's write, so no call is missed.
-    seat.asleep.store(true);
-    seat.call.wait(seen);
-    seat.asleep.store(false);
-    slept = true;
-    return seat.call.load(std::memory_order_acquire);
+    for (;;) {
+        const uint32_t token = seat.token.load();
+        // The caller reads `asleep` after publishing a call; one of the two
+        // sees the other's write, so no call is missed.
+        seat.asleep.store(true);
+        const uint32_t e = current.load();
+        if (e != seen && needs(e, slot)) {
+            seat.asleep.store(false);
+            return e;
+        }
+        seen = e;
+        seat.token.wait(token);
+        seat.asleep.store(false);
+        slept = true;
+    }
 }
 
 // Wakes the first helper above `slot` (up to `last`) that sleeps and has
@@ -144,7 +172,8 @@ uint32_t wait_for_call(Seat& seat, uint32_t seen, bool& slept) {
 void wake_next(int slot, int last) {
     for (int next = slot + 1; next <= last; ++next)
         if (seats[next].asleep.load() && seats[next].asleep.exchange(false)) {
-            seats[next].call.notify_one();
+            seats[next].token.fetch_add(1);
+            seats[next].token.notify_one();
             return;
         }
 }
@@ -152,7 +181,7 @@ void wake_next(int slot, int last) {
 void helper_loop(int slot) {
     for (uint32_t seen = 0;;) {
         bool slept = false;
-        seen = wait_for_call(seats[slot], seen, slept);
+        seen = wait_for_call(slot, seen, slept);
         if (slept) wake_next(slot, jobs[seen & 1].threads.load(std::memory_order_relaxed) - 1);
         work(seen, slot);
     }
@@ -199,8 +228,8 @@ void run(int threads, int items, int min_piece, PieceFn piece, const void* conte
     for (int k = 0; k < threads; ++k)
         shares[k].store(pack(e, k * items / threads, (k + 1) * items / threads), std::memory_order_relaxed);
     done.store(0, std::memory_order_relaxed);
-    // Only the helpers this call needs are called; the others sleep on.
-    for (int slot = 1; slot <= helpers; ++slot) seats[slot].call.store(e);
+    // Only the helpers this call needs join it; sleepers among them are woken.
+    current.store(e);
     wake_next(0, helpers);
     work(e, 0);
     wait_until_done(items);

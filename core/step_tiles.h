@@ -11,6 +11,8 @@
 // which that may be so; it is built while generation t is written, by
 // comparing each written word with the word it overwrites (t against t - 2).
 
+#include "step_team.h"
+
 #include <cstdint>
 
 struct life_data2;
@@ -44,6 +46,39 @@ struct TileMap {
         if (row % kTileHeight == 0) rows[(tile_row + kTileRows - 1) % kTileRows] |= reach;
         if (row % kTileHeight == kTileHeight - 1) rows[(tile_row + 1) % kTileRows] |= reach;
     }
+};
+
+// The tiles each thread of the team marks during one call. Each thread's
+// map has a cache line of its own (threads that mark beside each other
+// would otherwise pass the line back and forth), and a map is stamped with
+// the call that wrote it, so the caller clears nothing before a call and
+// merges only what this one marked.
+class TeamMarks {
+public:
+    // What threads mark from now on belongs to a new call.
+    void begin_call() { ++call_; }
+    // Thread `slot`'s map for this call, cleared at its first use.
+    TileMap& of(int slot) {
+        Marks& m = by_thread_[slot];
+        if (m.call != call_) {
+            m.map.clear();
+            m.call = call_;
+        }
+        return m.map;
+    }
+    // Adds this call's marks of threads 0..threads-1 to `into`.
+    void merge_into(TileMap& into, int threads) const {
+        for (int slot = 0; slot < threads; ++slot)
+            if (by_thread_[slot].call == call_) into.merge(by_thread_[slot].map);
+    }
+
+private:
+    struct alignas(64) Marks {
+        TileMap map{};
+        uint32_t call = 0;
+    };
+    Marks by_thread_[step_team::kMaxThreads];
+    uint32_t call_ = 0;
 };
 
 // Writes tile (tile_row, strip) of `to` one generation after `from`, and
