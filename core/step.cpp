@@ -60,8 +60,10 @@ inline __m128i next_cell_word(Sum2 above, Sum2 middle, Sum2 below, __m128i A) {
 int thread_cap = 0;
 
 int team_size() {
-    // Never more threads than the processors this process may run on.
-    const int team = std::max(1, std::min(step_bands::kMaxTeam, omp_get_num_procs()));
+    // Never more threads than the processors this process may run on,
+    // counted once: asking costs a system call, a tenth of a settled batch.
+    static const int processors = omp_get_num_procs();
+    const int team = std::max(1, std::min(step_bands::kMaxTeam, processors));
     return thread_cap > 0 ? std::min(team, thread_cap) : team;
 }
 
