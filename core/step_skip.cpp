@@ -70,38 +70,73 @@ struct Pair {
     }
 };
 
-// The check of the grids against their copies reads half a megabyte; a
-// few threads share it (each core reads its part from its own cache).
-// More measured slower: waking them costs more than they save.
+// The check of the grids against their copies reads half a megabyte. A
+// few threads share it (each core reads its part from its own cache) while
+// the caller goes on with the call's first tile generations: those write
+// only tiles near the active ones (`near`), which the caller checks itself
+// first and the others leave out. More threads measured slower: waking
+// them costs more than they save.
 constexpr int kCheckThreads = 4;
-constexpr int kCheckPieces = 64;
-constexpr int kPieceWords = life_data2::INDEX_SUP / kCheckPieces;
+constexpr int kCheckMinPiece = 16;  // tiles
+constexpr int kTileWords = step_tiles::kTileHeight * 4;  // 32-bit words
 
 struct Check {
-    const Pair* pair;
+    Pair grids;  // as the call found them
+    TileMap near;
     std::atomic<bool> differs{false};
 };
 
-bool piece_differs(const life_data2& a, const life_data2& b, int piece) {
-    const int at = piece * kPieceWords;
-    return std::memcmp(a.data + at, b.data + at, kPieceWords * sizeof a.data[0]) != 0;
+// Tile i in the grids' own order: strip i / kTileRows, tile row i % kTileRows,
+// so that consecutive tiles are consecutive memory.
+bool tile_in(const TileMap& map, int i) { return map.rows[i % step_tiles::kTileRows] >> (i / step_tiles::kTileRows) & 1; }
+
+// Whether tiles begin..end-1 of the grids differ from their copies, leaving
+// out those of `near` (or, with `only_near`, all others).
+bool tiles_differ(const Pair& p, const TileMap& near, bool only_near, int begin, int end) {
+    const auto run_differs = [&](int first, int last) {
+        const size_t at = size_t(first) * kTileWords, bytes = size_t(last - first) * kTileWords * sizeof(uint32_t);
+        return std::memcmp(p.cur->data + at, p.cur_copy->data + at, bytes) != 0 ||
+               (!p.other_stale && std::memcmp(p.other->data + at, p.other_copy->data + at, bytes) != 0);
+    };
+    for (int i = begin; i < end;) {
+        if (tile_in(near, i) != only_near) {
+            ++i;
+            continue;
+        }
+        int last = i + 1;
+        while (last < end && tile_in(near, last) == only_near) ++last;
+        if (run_differs(i, last)) return true;
+        i = last;
+    }
+    return false;
 }
 
-void check_pieces(const void* context, int begin, int end, int) {
+void check_tiles(const void* context, int begin, int end, int) {
     auto& check = *static_cast<Check*>(const_cast<void*>(context));
-    const Pair& p = *check.pair;
-    for (int piece = begin; piece < end; ++piece)
-        if (piece_differs(*p.cur, *p.cur_copy, piece) ||
-            (!p.other_stale && piece_differs(*p.other, *p.other_copy, piece)))
-            check.differs.store(true, std::memory_order_relaxed);
+    if (!check.differs.load(std::memory_order_relaxed) && tiles_differ(check.grids, check.near, false, begin, end))
+        check.differs.store(true, std::memory_order_relaxed);
 }
 
-// True when both grids are as the last call left them, so its tile map
-// still describes them.
-bool unchanged_since_last_call(const Pair& p, int team) {
+Check check;
+
+// Starts the check of whether both grids are as the last call left them,
+// so that its tile map still describes them; false if it already knows
+// they are not. Tiles of `near` are checked here and now; the others by the
+// team until finish_check(). Until then nothing may write any tile but
+// those of `near`.
+bool start_check(const Pair& p, const TileMap& near, int team) {
     if (memory.grid[0] != p.cur || memory.grid[1] != p.other) return false;
-    Check check{&p};
-    step_team::run(std::min(team, kCheckThreads), kCheckPieces, 4, check_pieces, &check);
+    if (tiles_differ(p, near, true, 0, step_tiles::kTiles)) return false;
+    check.grids = p;
+    check.near = near;
+    check.differs.store(false, std::memory_order_relaxed);
+    step_team::start(std::min(team, kCheckThreads), step_tiles::kTiles, kCheckMinPiece, check_tiles, &check);
+    return true;
+}
+
+// True when the tiles the team checked are unchanged too.
+bool finish_check() {
+    step_team::finish();
     return !check.differs.load(std::memory_order_relaxed);
 }
 
@@ -181,8 +216,27 @@ void advance(life_data2& cur, life_data2& other, int n, int team, step_rows::Row
     // Whether this call has checked the grids or rewritten them; a banded
     // block reads only the current grid, so it needs no check.
     bool checked = false;
-    for (int left = n; left > 0;) {
+    // While the team checks the tiles away from the active ones, the first
+    // tile generations go on, writing only tiles of `near`; `start` is where
+    // the call begins again if the check finds a write.
+    bool checking = false;
+    TileMap near{};
+    Pair start = p;
+    for (int left = n; left > 0 || checking;) {
         const bool banded = active.count() > kBandedAbove || !copies_kept || untrusted > 0;
+        if (checking && (left == 0 || (banded && left >= 3) || !near.covers(active) ||
+                         active.count() >= kTeamTilesFrom)) {
+            checking = false;
+            if (!finish_check()) {
+                // Put back what the tile generations overwrote, and begin
+                // again with every tile computed.
+                step_tiles::copy_tiles(*start.cur_copy, *start.cur, near);
+                p = start;
+                left = n;
+                distrust();
+            }
+            continue;
+        }
         if (banded && left >= 3) {
             // An odd block keeps the grids' parity that n generations give.
             int gens = left < kMaxTrackedBlock ? left : kMaxTrackedBlock;
@@ -194,7 +248,18 @@ void advance(life_data2& cur, life_data2& other, int n, int team, step_rows::Row
             left -= gens;
             continue;
         }
-        if (untrusted == 0 && (!copies_kept || (!checked && !unchanged_since_last_call(p, team)))) distrust();
+        if (untrusted == 0 && !copies_kept) {
+            distrust();
+        } else if (untrusted == 0 && !checked) {
+            checked = true;
+            near = active.dilated();
+            start = p;
+            checking = start_check(p, near, team);
+            if (!checking) distrust();
+            // The top of the loop decides whether the first generation
+            // waits for the check.
+            continue;
+        }
         checked = true;
         if (untrusted > 0) p.other_stale = false;  // every tile is rewritten before it is read
         advance_tiles(p, active, team);

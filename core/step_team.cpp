@@ -211,9 +211,22 @@ void wait_until_done(int units) {
 
 }  // namespace
 
-void run(int threads, int items, int min_piece, PieceFn piece, const void* context) {
+namespace {
+
+// The call between start() and finish(); the caller's alone.
+struct Started {
+    uint32_t e = 0;  // 0: none, or one run on the caller alone
+    int items = 0;
+    PieceFn piece = nullptr;
+    const void* context = nullptr;
+};
+Started started_call;
+
+}  // namespace
+
+void start(int threads, int items, int min_piece, PieceFn piece, const void* context) {
     if (threads <= 1) {
-        if (items > 0) piece(context, 0, items, 0);
+        started_call = {0, items, piece, context};
         return;
     }
     const int helpers = std::min(threads - 1, start_helpers(threads - 1));
@@ -231,8 +244,29 @@ void run(int threads, int items, int min_piece, PieceFn piece, const void* conte
     // Only the helpers this call needs join it; sleepers among them are woken.
     current.store(e);
     wake_next(0, helpers);
-    work(e, 0);
-    wait_until_done(items);
+    started_call = {e, items, piece, context};
+}
+
+void finish() {
+    const Started call = started_call;
+    started_call = {};
+    if (call.e == 0) {
+        if (call.items > 0) call.piece(call.context, 0, call.items, 0);
+        return;
+    }
+    work(call.e, 0);
+    wait_until_done(call.items);
+}
+
+void run(int threads, int items, int min_piece, PieceFn piece, const void* context) {
+    if (threads <= 1) {
+        // Leaves a started call alone: the caller may run its own pieces
+        // while the helpers are out.
+        if (items > 0) piece(context, 0, items, 0);
+        return;
+    }
+    start(threads, items, min_piece, piece, context);
+    finish();
 }
 
 }  // namespace step_team
