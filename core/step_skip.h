@@ -1,8 +1,10 @@
 #pragma once
 // The step that leaves alone what cannot change. It gives exactly the plain
 // step's result; in between calls anything may write either grid, so every
-// call first checks the grids against copies of what the last call left
-// (the check is skipped where the call recomputes everything anyway).
+// call checks the grids against copies of what the last call left (the
+// check is skipped where the call recomputes everything anyway). The team
+// checks while the caller computes the first tile generations; those are
+// undone if the check finds a write.
 
 #include "step_rows.h"
 
