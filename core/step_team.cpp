@@ -156,6 +156,9 @@ uint32_t wait_for_call(int slot, uint32_t seen, bool& slept) {
         const uint32_t e = current.load();
         if (e != seen && needs(e, slot)) {
             seat.asleep.store(false);
+            // A caller may have taken this helper for asleep and left the
+            // waking of the others to it.
+            slept = true;
             return e;
         }
         seen = e;
