@@ -21,7 +21,7 @@
 #include <vector>
 
 // Called before a row starts timing. OpenMP's idle threads spin for about
-// 10 ms after a parallel loop (ours for 0.1 ms after a step); a row that
+// 10 ms after a parallel loop (ours for 2 ms after a step); a row that
 // starts while the previous row's threads still spin shares the processors
 // with them. A pause lets them go to sleep, so no row's figure depends on
 // which row ran before it.

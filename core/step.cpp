@@ -6,11 +6,13 @@
 #include "step_control.h"
 #include "step_rows.h"
 #include "step_skip.h"
+#include "team_sizer.h"
 
 #include <emmintrin.h>
 #include <omp.h>
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 namespace {
@@ -105,6 +107,8 @@ step_rows::RowKernel active_kernel = kernel_of(active_kind);
 
 bool skipping = true;
 
+step_team::TeamSizer sizer;
+
 }  // namespace
 
 void set_step_threads(int threads) { thread_cap = threads; }
@@ -154,10 +158,16 @@ void step_strip(int s) {
 
 void step(int n) {
     if (n <= 0) return;
+    const int team = sizer.size(team_size());
+    const auto start = std::chrono::steady_clock::now();
     if (skipping)
-        step_skip::advance(*data1, *data2, n, team_size(), active_kernel);
+        step_skip::advance(*data1, *data2, n, team, active_kernel);
     else
-        step_bands::advance(*data1, *data2, n, team_size(), active_kernel);
+        step_bands::advance(*data1, *data2, n, team, active_kernel);
+    // Only batches on the whole torus say how fast a team is; tile
+    // generations and the check take what they need of it.
+    if (!skipping || step_skip::last_call_all_banded())
+        sizer.record(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), n);
     // Both leave the newest generation where n exchanges put it.
     if (n & 1) std::swap(data1, data2);
 }

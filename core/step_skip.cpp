@@ -40,6 +40,7 @@ struct Memory {
     bool known = false;        // false: nothing below may be trusted
     TileMap active{};      // tiles the next generation must compute
     int last_active = step_tiles::kTiles;
+    bool all_banded = true;
 };
 
 Memory memory;
@@ -220,6 +221,7 @@ void advance(life_data2& cur, life_data2& other, int n, int team, step_rows::Row
     // tile generations go on, writing only tiles of `near`; `start` is where
     // the call begins again if the check finds a write.
     bool checking = false;
+    bool all_banded = true;
     TileMap near{};
     Pair start = p;
     for (int left = n; left > 0 || checking;) {
@@ -261,6 +263,7 @@ void advance(life_data2& cur, life_data2& other, int n, int team, step_rows::Row
             continue;
         }
         checked = true;
+        all_banded = false;
         if (untrusted > 0) p.other_stale = false;  // every tile is rewritten before it is read
         advance_tiles(p, active, team);
         if (untrusted > 0 && --untrusted > 0) active.fill();
@@ -277,10 +280,13 @@ void advance(life_data2& cur, life_data2& other, int n, int team, step_rows::Row
     memory.known = untrusted == 0;
     memory.active = active;
     memory.last_active = active.count();
+    memory.all_banded = all_banded;
 }
 
 void forget() { memory.known = false; }
 
 int last_active_tiles() { return memory.last_active; }
+
+bool last_call_all_banded() { return memory.all_banded; }
 
 }  // namespace step_skip

@@ -20,7 +20,11 @@ void advance(life_data2& cur, life_data2& other, int n, int team, step_rows::Row
 void forget();
 
 // For tests and benchmarks: the tiles the last call found active in its
-// final generation, and whether that call ran any banded block.
+// final generation.
 int last_active_tiles();
+
+// Whether the last call ran banded blocks only (no tile generations), so
+// that its time says how fast the team is on the whole torus.
+bool last_call_all_banded();
 
 }  // namespace step_skip
