@@ -175,6 +175,85 @@ void run_rows(const void* context, int first_item, int end_item, int slot) {
         advance_unit(*b.src, *b.dst, top, bottom - top, b.gens, buf, b.kernel);
 }
 
+// Teams of this many or more work in redoable pieces (see step_team.h).
+// Their shares are at most a quarter of the rows, so each thread's memory
+// for them has a fixed place of its own: a thread stopped in the middle
+// of a piece may go on computing it after its call, into that place only.
+constexpr int kRedoFromTeam = 4;
+constexpr int kRedoMaxRows = kRows / kRedoFromTeam;
+
+struct alignas(64) RedoSlot {
+    // What commit() writes, and where; set by read().
+    life_data2* dst;
+    life_data2* to_copy;
+    life_data2* previous;
+    step_tiles::TeamMarks* reach;
+    RowKernel kernel;
+    int top, height, gens;
+    bool tracked;
+    const uint64_t* result;
+    const uint64_t* before;  // tracked: the generation before the result
+    step_tiles::TileMap marks;
+    alignas(64) uint64_t rows[kBuffersPerThread][buffer_qwords(kRedoMaxRows + kSliceSpare)];
+};
+RedoSlot redo_slots[kMaxTeam];
+
+void read_rows(const void* context, int first_item, int end_item, int slot) {
+    const Block& b = *static_cast<const Block*>(context);
+    RedoSlot& r = redo_slots[slot];
+    r.dst = b.dst;
+    r.tracked = b.tracking != nullptr;
+    r.to_copy = r.tracked ? b.tracking->to_copy : nullptr;
+    r.previous = r.tracked ? b.tracking->previous : nullptr;
+    r.reach = r.tracked ? b.tracking->reach : nullptr;
+    r.kernel = b.kernel;
+    r.top = first_item * kRowsPerItem;
+    r.height = (end_item - first_item) * kRowsPerItem;
+    r.gens = b.gens;
+    copy_in(*b.src, r.top - r.gens, r.height + 2 * r.gens, r.rows[0] + kLead);
+}
+
+void compute_rows(int slot) {
+    RedoSlot& r = redo_slots[slot];
+    uint64_t* a = r.rows[0] + kLead;
+    uint64_t* b = r.rows[1] + kLead;
+    uint64_t* c = r.rows[2] + kLead;
+    const int rows = r.height + 2 * r.gens;
+    const int last = r.tracked ? r.gens - 1 : r.gens;
+    for (int g = 1; g <= last; ++g) {
+        r.kernel(a, b, g, rows - 1 - g);
+        std::swap(a, b);
+    }
+    const int band = r.gens * kRowQwords;
+    if (r.tracked) {
+        r.kernel(a, c, r.gens, rows - 1 - r.gens);
+        r.marks.clear();
+        mark_changes(c + band, b + band, r.top, r.height, r.marks);
+        r.result = c + band;
+        r.before = a + band;
+    } else {
+        r.result = a + band;
+    }
+}
+
+void commit_rows(int slot) {
+    const RedoSlot& r = redo_slots[slot];
+    copy_out(r.result, *r.dst, r.top, r.height);
+    if (!r.tracked) return;
+    r.reach->of(slot).merge(r.marks);
+    if (r.to_copy) copy_out(r.result, *r.to_copy, r.top, r.height);
+    if (r.previous) copy_out(r.before, *r.previous, r.top, r.height);
+}
+
+const step_team::RedoablePieces redoable_rows{read_rows, compute_rows, commit_rows};
+
+void run_block(const Block& block, int team) {
+    if (team >= kRedoFromTeam)
+        step_team::run_redoable(team, kItems, kMinPieceItems, redoable_rows, &block);
+    else
+        step_team::run(team, kItems, kMinPieceItems, run_rows, &block);
+}
+
 }  // namespace
 
 void advance(life_data2& from, life_data2& to, int n, int team, RowKernel kernel) {
@@ -185,7 +264,7 @@ void advance(life_data2& from, life_data2& to, int n, int team, RowKernel kernel
                           kernel, nullptr};
         // Returning from run is the block's one meeting: the next block
         // overwrites the grid this one read.
-        step_team::run(team, kItems, kMinPieceItems, run_rows, &block);
+        run_block(block, team);
     }
 }
 
@@ -194,7 +273,7 @@ void advance_tracked(const life_data2& from, life_data2& to, int gens, int team,
     const Plan plan = make_plan(gens, team);
     tracking.reach->begin_call();
     const Block block{&from, &to, gens, &plan, kernel, &tracking};
-    step_team::run(team, kItems, kMinPieceItems, run_rows, &block);
+    run_block(block, team);
 }
 
 }  // namespace step_bands

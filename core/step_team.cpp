@@ -24,9 +24,12 @@ constexpr auto kSpinTime = std::chrono::milliseconds(2);
 // the previous call never reads the fields being written for the next one.
 struct Job {
     std::atomic<PieceFn> piece{nullptr};
+    std::atomic<const RedoablePieces*> redoable{nullptr};
     std::atomic<const void*> context{nullptr};
     std::atomic<int> threads{0};
     std::atomic<int> min_piece{1};
+    std::atomic<int> items{0};
+    std::atomic<int64_t> started{0};  // steady clock, nanoseconds
 };
 
 // What helpers that are awake watch: the number of the newest call, beside
@@ -48,6 +51,20 @@ std::atomic<uint32_t>& current = board.current;
 std::atomic<uint64_t> shares[kMaxThreads];
 uint32_t epoch = 0;  // the last call's number; the caller's alone
 alignas(64) std::atomic<int> done{0};
+
+// The redoable piece each thread is on: its call, first and end item until
+// somebody writes it out, then 0; and the call whose input it is reading.
+struct alignas(64) Running {
+    std::atomic<uint64_t> piece{0};
+    std::atomic<int64_t> since{0};  // steady clock, nanoseconds
+    std::atomic<bool> redone{false};  // a second thread has taken it
+    std::atomic<uint32_t> reading{0};
+};
+Running running[kMaxThreads];
+
+int64_t now_ns() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+}
 
 // Where a helper that has stopped watching sleeps: `token` changes when
 // somebody wakes it.
@@ -106,18 +123,74 @@ int fullest_share(uint32_t e, int threads) {
     return best;
 }
 
-// Runs this thread's share of call `e`, then halves of the others'.
+// One redoable piece on `slot`, for the thread `owner` that claimed it (the
+// same one, or a thread that is redoing it); the first to finish writes it.
+void run_redoable_piece(uint32_t e, int slot, int owner, int begin, int end, const RedoablePieces& work,
+                        const void* context) {
+    Running& mine = running[slot];
+    // Reading is announced before anything that could let the call end
+    // without this thread: the caller waits for readers before it returns.
+    mine.reading.store(e);
+    if (owner == slot) {
+        mine.since.store(now_ns(), std::memory_order_relaxed);
+        mine.redone.store(false, std::memory_order_relaxed);
+        mine.piece.store(pack(e, begin, end), std::memory_order_release);
+    } else if (running[owner].piece.load() != pack(e, begin, end)) {
+        // Written out already (the call may be over): nothing to redo.
+        mine.reading.store(0, std::memory_order_release);
+        return;
+    }
+    work.read(context, begin, end, slot);
+    mine.reading.store(0, std::memory_order_release);
+    work.compute(slot);
+    uint64_t claimed = pack(e, begin, end);
+    if (running[owner].piece.compare_exchange_strong(claimed, 0, std::memory_order_acq_rel)) {
+        work.commit(slot);
+        done.fetch_add(end - begin, std::memory_order_release);
+    }
+}
+
+// A piece of call `e` that has been running for longer than `patience`
+// nanoseconds and that nobody redoes yet, now taken for redoing; -1 if none.
+int stuck_piece(uint32_t e, int threads, int64_t patience, int& begin, int& end) {
+    const int64_t now = now_ns();
+    for (int k = 0; k < threads; ++k) {
+        Running& r = running[k];
+        const uint64_t p = r.piece.load(std::memory_order_acquire);
+        if (p == 0 || epoch_of(p) != e) continue;
+        if (now - r.since.load(std::memory_order_relaxed) < patience || r.redone.load(std::memory_order_relaxed))
+            continue;
+        if (r.redone.exchange(true)) continue;
+        begin = begin_of(p);
+        end = end_of(p);
+        return k;
+    }
+    return -1;
+}
+
+// A piece that runs for this much longer than a whole share took here is
+// taken to be stopped, and not just slow.
+constexpr int kPatienceShares = 2;
+constexpr int64_t kMinPatience = 50'000;  // nanoseconds
+
+// Runs this thread's share of call `e`, then halves of the others'; in a
+// redoable call, then pieces that seem stuck, until the call is done.
 void work(uint32_t e, int slot) {
     const Job& job = jobs[e & 1];
     const PieceFn piece = job.piece.load(std::memory_order_relaxed);
+    const RedoablePieces* redoable = job.redoable.load(std::memory_order_relaxed);
     const void* context = job.context.load(std::memory_order_relaxed);
     const int threads = job.threads.load(std::memory_order_relaxed);
     const int min_piece = job.min_piece.load(std::memory_order_relaxed);
     int begin = 0, end = 0;
     const auto run_claim = [&](int k, Take take) {
         if (!claim(k, e, take, min_piece, begin, end)) return false;
-        piece(context, begin, end, slot);
-        done.fetch_add(end - begin, std::memory_order_release);
+        if (redoable) {
+            run_redoable_piece(e, slot, slot, begin, end, *redoable, context);
+        } else {
+            piece(context, begin, end, slot);
+            done.fetch_add(end - begin, std::memory_order_release);
+        }
         return true;
     };
     if (slot < threads) {
@@ -125,6 +198,17 @@ void work(uint32_t e, int slot) {
         run_claim(slot, Take::all);
     }
     for (int k = fullest_share(e, threads); k >= 0; k = fullest_share(e, threads)) run_claim(k, Take::back);
+    if (!redoable) return;
+    const int items = job.items.load(std::memory_order_relaxed);
+    const int64_t started = job.started.load(std::memory_order_relaxed);
+    const int64_t patience = std::max(kMinPatience, kPatienceShares * (now_ns() - started));
+    for (int i = 0; done.load(std::memory_order_acquire) < items && current.load() == e; ++i) {
+        const int owner = stuck_piece(e, threads, patience, begin, end);
+        if (owner >= 0)
+            run_redoable_piece(e, slot, owner, begin, end, *redoable, context);
+        else
+            _mm_pause();
+    }
 }
 
 bool needs(uint32_t e, int slot) { return slot < jobs[e & 1].threads.load(std::memory_order_relaxed); }
@@ -227,20 +311,22 @@ Started started_call;
 
 }  // namespace
 
-void start(int threads, int items, int min_piece, PieceFn piece, const void* context) {
-    if (threads <= 1) {
-        started_call = {0, items, piece, context};
-        return;
-    }
+namespace {
+
+void publish(int threads, int items, int min_piece, PieceFn piece, const RedoablePieces* redoable,
+             const void* context) {
     const int helpers = std::min(threads - 1, start_helpers(threads - 1));
     const uint32_t e = ++epoch;
     Job& job = jobs[e & 1];
     job.piece.store(piece, std::memory_order_relaxed);
+    job.redoable.store(redoable, std::memory_order_relaxed);
     job.context.store(context, std::memory_order_relaxed);
     // Shares follow the threads asked for: those of helpers that could not
     // be started are taken by the others, and no piece outgrows a share.
     job.threads.store(threads, std::memory_order_relaxed);
     job.min_piece.store(std::max(1, min_piece), std::memory_order_relaxed);
+    job.items.store(items, std::memory_order_relaxed);
+    job.started.store(now_ns(), std::memory_order_relaxed);
     for (int k = 0; k < threads; ++k)
         shares[k].store(pack(e, k * items / threads, (k + 1) * items / threads), std::memory_order_relaxed);
     done.store(0, std::memory_order_relaxed);
@@ -248,6 +334,16 @@ void start(int threads, int items, int min_piece, PieceFn piece, const void* con
     current.store(e);
     wake_next(0, helpers);
     started_call = {e, items, piece, context};
+}
+
+}  // namespace
+
+void start(int threads, int items, int min_piece, PieceFn piece, const void* context) {
+    if (threads <= 1) {
+        started_call = {0, items, piece, context};
+        return;
+    }
+    publish(threads, items, min_piece, piece, nullptr, context);
 }
 
 void finish() {
@@ -259,6 +355,11 @@ void finish() {
     }
     work(call.e, 0);
     wait_until_done(call.items);
+    // A thread stopped while reading this call's input may still read it;
+    // the caller may write it as soon as the call returns.
+    const int threads = jobs[call.e & 1].threads.load(std::memory_order_relaxed);
+    for (int k = 0; k < threads; ++k)
+        while (running[k].reading.load(std::memory_order_acquire) == call.e) _mm_pause();
 }
 
 void run(int threads, int items, int min_piece, PieceFn piece, const void* context) {
@@ -269,6 +370,18 @@ void run(int threads, int items, int min_piece, PieceFn piece, const void* conte
         return;
     }
     start(threads, items, min_piece, piece, context);
+    finish();
+}
+
+void run_redoable(int threads, int items, int min_piece, const RedoablePieces& work, const void* context) {
+    if (threads <= 1) {
+        if (items <= 0) return;
+        work.read(context, 0, items, 0);
+        work.compute(0);
+        work.commit(0);
+        return;
+    }
+    publish(threads, items, min_piece, nullptr, &work, context);
     finish();
 }
 

@@ -24,6 +24,24 @@ using PieceFn = void (*)(const void* context, int begin, int end, int slot);
 // caller at a time.
 void run(int threads, int items, int min_piece, PieceFn piece, const void* context);
 
+// Work whose pieces may be computed twice. A thread that is stopped in the
+// middle of a piece (its processor taken away for milliseconds) would hold
+// up the whole call; so a thread with nothing left computes such a piece
+// again, and whichever of the two finishes first writes it out.
+struct RedoablePieces {
+    // Reads the call's input for items begin..end-1 into the slot's own
+    // memory, with all that compute() and commit() will need: they may run
+    // after the call has ended, and must not touch anything else.
+    PieceFn read;
+    // Works on what read() kept, in the slot's own memory.
+    void (*compute)(int slot);
+    // Writes out what the slot's compute() made; only while the call runs.
+    void (*commit)(int slot);
+};
+
+// Like run(), with pieces of `work` instead.
+void run_redoable(int threads, int items, int min_piece, const RedoablePieces& work, const void* context);
+
 // The same in two halves, for a caller with work of its own meanwhile:
 // start() sets the helpers going and returns; finish() takes the caller's
 // part (what the helpers have not taken from its share by then) and waits

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -45,6 +47,73 @@ TEST(StepTeam, EveryItemRunsExactlyOnce) {
                     EXPECT_EQ(0, tally.short_pieces.load());
                 }
             }
+}
+
+// Redoable pieces: read() notes the piece in the slot's own memory, and
+// commit() counts it, by item.
+struct RedoTally {
+    std::vector<std::atomic<int>> commits;
+    std::vector<std::atomic<int>> committed_by;
+    std::atomic<int> first_piece_computes{0};
+    bool stall_first_piece = false;
+    explicit RedoTally(int items) : commits(items), committed_by(items) {}
+};
+
+struct SlotNote {
+    RedoTally* tally;
+    int begin, end;
+};
+SlotNote notes[step_team::kMaxThreads];
+
+void note_piece(const void* context, int begin, int end, int slot) {
+    notes[slot] = {static_cast<RedoTally*>(const_cast<void*>(context)), begin, end};
+}
+
+void compute_piece(int slot) {
+    const SlotNote& note = notes[slot];
+    RedoTally& tally = *note.tally;
+    if (!tally.stall_first_piece || note.begin != 0 || tally.first_piece_computes++ != 0) return;
+    // The thread that claimed item 0 stops here, as if its processor were
+    // taken away, until another thread has written the piece out.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (tally.commits[0].load() == 0 && std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+}
+
+void commit_piece(int slot) {
+    const SlotNote& note = notes[slot];
+    for (int i = note.begin; i < note.end; ++i) {
+        ++note.tally->commits[i];
+        note.tally->committed_by[i] = slot;
+    }
+}
+
+const step_team::RedoablePieces counted{note_piece, compute_piece, commit_piece};
+
+TEST(StepTeam, EveryRedoableItemIsWrittenOutOnce) {
+    for (int threads : {1, 2, 4, 15, step_team::kMaxThreads})
+        for (int items : {1, 16, 256}) {
+            SCOPED_TRACE(std::to_string(threads) + " threads, " + std::to_string(items) + " items");
+            for (int call = 0; call < 50; ++call) {
+                RedoTally tally(items);
+                step_team::run_redoable(threads, items, 8, counted, &tally);
+                for (int i = 0; i < items; ++i) ASSERT_EQ(1, tally.commits[i].load()) << "item " << i;
+            }
+        }
+}
+
+TEST(StepTeam, APieceStoppedMidwayIsRedoneByAnotherThread) {
+    for (int threads : {2, 4, 15}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        RedoTally tally(256);
+        tally.stall_first_piece = true;
+        step_team::run_redoable(threads, 256, 8, counted, &tally);
+        for (int i = 0; i < 256; ++i) ASSERT_EQ(1, tally.commits[i].load()) << "item " << i;
+        EXPECT_EQ(2, tally.first_piece_computes.load());
+        // The stopped thread may still be on its way out; it writes nothing.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(1, tally.commits[0].load());
+    }
 }
 
 }  // namespace
