@@ -206,6 +206,8 @@ void work(uint32_t e, int slot) {
         const int owner = stuck_piece(e, threads, patience, begin, end);
         if (owner >= 0)
             run_redoable_piece(e, slot, owner, begin, end, *redoable, context);
+        else if ((i & 63) == 63)
+            std::this_thread::yield();  // the thread we wait for may want this processor
         else
             _mm_pause();
     }
