@@ -56,8 +56,7 @@ alignas(64) std::atomic<int> done{0};
 // somebody writes it out, then 0; and the call whose input it is reading.
 struct alignas(64) Running {
     std::atomic<uint64_t> piece{0};
-    std::atomic<int64_t> since{0};  // steady clock, nanoseconds
-    std::atomic<bool> redone{false};  // a second thread has taken it
+    std::atomic<int64_t> since{0};  // when its newest attempt began, steady clock ns
     std::atomic<uint32_t> reading{0};
 };
 Running running[kMaxThreads];
@@ -133,7 +132,6 @@ void run_redoable_piece(uint32_t e, int slot, int owner, int begin, int end, con
     mine.reading.store(e);
     if (owner == slot) {
         mine.since.store(now_ns(), std::memory_order_relaxed);
-        mine.redone.store(false, std::memory_order_relaxed);
         mine.piece.store(pack(e, begin, end), std::memory_order_release);
     } else if (running[owner].piece.load() != pack(e, begin, end)) {
         // Written out already (the call may be over): nothing to redo.
@@ -150,17 +148,20 @@ void run_redoable_piece(uint32_t e, int slot, int owner, int begin, int end, con
     }
 }
 
-// A piece of call `e` that has been running for longer than `patience`
-// nanoseconds and that nobody redoes yet, now taken for redoing; -1 if none.
+// A piece of call `e` whose newest attempt has run for longer than
+// `patience` nanoseconds, now taken for one more attempt; -1 if none.
+// Taking it restarts its clock: no two threads take it within one
+// patience, and a thread that redoes it and is stopped in turn is redone
+// too (with one redo only, the call would wait for that one).
 int stuck_piece(uint32_t e, int threads, int64_t patience, int& begin, int& end) {
     const int64_t now = now_ns();
     for (int k = 0; k < threads; ++k) {
         Running& r = running[k];
         const uint64_t p = r.piece.load(std::memory_order_acquire);
         if (p == 0 || epoch_of(p) != e) continue;
-        if (now - r.since.load(std::memory_order_relaxed) < patience || r.redone.load(std::memory_order_relaxed))
+        int64_t since = r.since.load(std::memory_order_relaxed);
+        if (now - since < patience || !r.since.compare_exchange_strong(since, now, std::memory_order_relaxed))
             continue;
-        if (r.redone.exchange(true)) continue;
         begin = begin_of(p);
         end = end_of(p);
         return k;

@@ -55,7 +55,8 @@ struct RedoTally {
     std::vector<std::atomic<int>> commits;
     std::vector<std::atomic<int>> committed_by;
     std::atomic<int> first_piece_computes{0};
-    bool stall_first_piece = false;
+    int stalled_computes = 0;  // of the piece at item 0, the first this many stop
+    std::atomic<bool> gave_up{false};
     explicit RedoTally(int items) : commits(items), committed_by(items) {}
 };
 
@@ -72,12 +73,18 @@ void note_piece(const void* context, int begin, int end, int slot) {
 void compute_piece(int slot) {
     const SlotNote& note = notes[slot];
     RedoTally& tally = *note.tally;
-    if (!tally.stall_first_piece || note.begin != 0 || tally.first_piece_computes++ != 0) return;
-    // The thread that claimed item 0 stops here, as if its processor were
-    // taken away, until another thread has written the piece out.
+    if (note.begin != 0 || tally.first_piece_computes++ >= tally.stalled_computes) return;
+    // The thread that claimed item 0 (and the first that redoes it) stops
+    // here, as if its processor were taken away, until another thread has
+    // written the piece out.
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (tally.commits[0].load() == 0 && std::chrono::steady_clock::now() < give_up)
-        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    while (tally.commits[0].load() == 0)
+        if (std::chrono::steady_clock::now() > give_up) {
+            tally.gave_up = true;
+            return;
+        } else {
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
 }
 
 void commit_piece(int slot) {
@@ -103,17 +110,19 @@ TEST(StepTeam, EveryRedoableItemIsWrittenOutOnce) {
 }
 
 TEST(StepTeam, APieceStoppedMidwayIsRedoneByAnotherThread) {
-    for (int threads : {2, 4, 15}) {
-        SCOPED_TRACE(std::to_string(threads) + " threads");
-        RedoTally tally(256);
-        tally.stall_first_piece = true;
-        step_team::run_redoable(threads, 256, 8, counted, &tally);
-        for (int i = 0; i < 256; ++i) ASSERT_EQ(1, tally.commits[i].load()) << "item " << i;
-        EXPECT_EQ(2, tally.first_piece_computes.load());
-        // The stopped thread may still be on its way out; it writes nothing.
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        EXPECT_EQ(1, tally.commits[0].load());
-    }
+    for (int stalled : {1, 2})
+        for (int threads : {stalled + 1, 4, 15}) {
+            SCOPED_TRACE(std::to_string(threads) + " threads, " + std::to_string(stalled) + " stopped");
+            RedoTally tally(256);
+            tally.stalled_computes = stalled;
+            step_team::run_redoable(threads, 256, 8, counted, &tally);
+            for (int i = 0; i < 256; ++i) ASSERT_EQ(1, tally.commits[i].load()) << "item " << i;
+            EXPECT_FALSE(tally.gave_up.load()) << "the call waited for a stopped thread";
+            EXPECT_GT(tally.first_piece_computes.load(), stalled);
+            // The stopped threads may still be on their way out; they write nothing.
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            EXPECT_EQ(1, tally.commits[0].load());
+        }
 }
 
 }  // namespace
