@@ -25,6 +25,10 @@ constexpr int kBandedAbove = 24;
 // tile needs; above it the tiles are far from taking over.
 constexpr int kCopiesBelow = 96;
 constexpr int kMaxTrackedBlock = step_bands::kMaxBlock - 1;  // odd, see below
+// When a tracked block finds that many active, most of the blocks after it
+// leave the tracking out (it costs a soup about a tenth); one in this many
+// still tracks, so the step sees the world settle within a few batches.
+constexpr int kTrackEveryBusy = 8;
 
 alignas(64) life_data2 copies[2];
 
@@ -41,6 +45,7 @@ struct Memory {
     TileMap active{};      // tiles the next generation must compute
     int last_active = step_tiles::kTiles;
     bool all_banded = true;
+    int untracked_left = 0;  // banded blocks still to leave the tracking out
 };
 
 Memory memory;
@@ -184,16 +189,23 @@ void advance_tiles(Pair& p, TileMap& active, int team) {
 }
 
 // A banded block of `gens` generations on the team; `keep_copies` when the
-// tiles may take over after it.
-void advance_banded(Pair& p, TileMap& active, int gens, int team, step_rows::RowKernel kernel, bool keep_copies) {
-    const step_bands::Tracking tracking{keep_copies ? p.other_copy : nullptr, keep_copies ? p.cur_copy : nullptr,
-                                        &reach_by_thread};
-    step_bands::advance_tracked(*p.cur, *p.other, gens, team, kernel, tracking);
+// tiles may take over after it, `track` when it learns which tiles are
+// active (else it leaves all of them active).
+void advance_banded(Pair& p, TileMap& active, int gens, int team, step_rows::RowKernel kernel, bool keep_copies,
+                    bool track) {
+    active.clear();
+    if (track) {
+        const step_bands::Tracking tracking{keep_copies ? p.other_copy : nullptr, keep_copies ? p.cur_copy : nullptr,
+                                            &reach_by_thread};
+        step_bands::advance_tracked(*p.cur, *p.other, gens, team, kernel, tracking);
+        reach_by_thread.merge_into(active, team);
+    } else {
+        step_bands::advance(*p.cur, *p.other, gens, team, kernel);
+        active.fill();
+    }
     // Its copies are whole, or of no use at all.
     p.cur_unsaved.clear();
     p.other_unsaved.clear();
-    active.clear();
-    reach_by_thread.merge_into(active, team);
     p.exchange();
     // The grid that was current still holds the block's first generation.
     p.other_stale = true;
@@ -212,6 +224,7 @@ void advance(life_data2& cur, life_data2& other, int n, int team, step_rows::Row
     const auto distrust = [&] {
         active.fill();
         untrusted = 2;
+        memory.untracked_left = 0;
     };
     if (!memory.known) distrust();
     // Whether this call has checked the grids or rewritten them; a banded
@@ -244,7 +257,10 @@ void advance(life_data2& cur, life_data2& other, int n, int team, step_rows::Row
             int gens = left < kMaxTrackedBlock ? left : kMaxTrackedBlock;
             if (gens % 2 == 0) --gens;
             copies_kept = active.count() < kCopiesBelow;
-            advance_banded(p, active, gens, team, kernel, copies_kept);
+            const bool track = memory.untracked_left == 0;
+            if (!track) --memory.untracked_left;
+            advance_banded(p, active, gens, team, kernel, copies_kept, track);
+            if (track && active.count() >= kCopiesBelow) memory.untracked_left = kTrackEveryBusy - 1;
             checked = true;
             untrusted = 0;
             left -= gens;

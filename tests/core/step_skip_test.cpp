@@ -76,7 +76,7 @@ const std::vector<Script>& scripts() {
              std::srand(11);
              data1->set_random();
          },
-         std::vector<Move>(24, Move{nullptr, 13, 77})},
+         std::vector<Move>(24, Move{nullptr, 13, 77}), 24},
         {"sparse soup in odd batches",
          [] { fill_random(*data1, 0.04, 12); },
          {{nullptr, 1, 5}, {nullptr, 2, 5}, {nullptr, 13, 20}, {nullptr, 16, 10}, {nullptr, 17, 10},
@@ -119,7 +119,9 @@ const std::vector<Script>& scripts() {
           {nullptr, 13, 2},
           {[] { std::srand(5); data1->set_random(); }, 13},
           {[] { settled_world(); }, 13, 3},
-          {[] { std::swap(data1, data2); settled_world(); }, 13, 3}},
+          // After a soup the step may leave out tracking the tiles for a
+          // few batches: it sees this world settle within eight.
+          {[] { std::swap(data1, data2); settled_world(); }, 13, 8}},
          12},
     };
     return all;
