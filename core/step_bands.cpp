@@ -43,11 +43,12 @@ constexpr int kStreamBelow = kRows / 2;
 // (row by row, eight stores 16 KiB apart fight over one cache set).
 void copy_in(const life_data2& g, int top, int count, uint64_t* buf) {
     // The rows of a short band come from memory (see copy_out): ask for
-    // every line at once.
+    // every line at once, into the second-level cache, which can wait for
+    // more lines at a time than the first (measured a quarter faster).
     if (count < kStreamBelow)
         for (int s = 0; s < 8; ++s)
             for (int j = 0; j < count + 3; j += 4)
-                _mm_prefetch(reinterpret_cast<const char*>(g.get_p128((top + j) & (kRows - 1), s)), _MM_HINT_T0);
+                _mm_prefetch(reinterpret_cast<const char*>(g.get_p128((top + j) & (kRows - 1), s)), _MM_HINT_T1);
     for (int s = 0; s < 8; ++s)
         for (int j = 0; j < count; ++j) {
             const int row = (top + j) & (kRows - 1);
