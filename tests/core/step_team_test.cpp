@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <string>
 #include <thread>
 #include <vector>
@@ -57,6 +58,7 @@ struct RedoTally {
     std::atomic<int> first_piece_computes{0};
     int stalled_computes = 0;  // of the piece at item 0, the first this many stop
     std::atomic<bool> gave_up{false};
+    std::atomic<int> stopped{0};  // threads stopped in compute() now
     explicit RedoTally(int items) : commits(items), committed_by(items) {}
 };
 
@@ -77,14 +79,16 @@ void compute_piece(int slot) {
     // The thread that claimed item 0 (and the first that redoes it) stops
     // here, as if its processor were taken away, until another thread has
     // written the piece out.
+    ++tally.stopped;
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (tally.commits[0].load() == 0)
         if (std::chrono::steady_clock::now() > give_up) {
             tally.gave_up = true;
-            return;
+            break;
         } else {
             std::this_thread::sleep_for(std::chrono::microseconds(100));
         }
+    --tally.stopped;  // the last this thread touches of the tally
 }
 
 void commit_piece(int slot) {
@@ -113,13 +117,17 @@ TEST(StepTeam, APieceStoppedMidwayIsRedoneByAnotherThread) {
     for (int stalled : {1, 2})
         for (int threads : {stalled + 1, 4, 15}) {
             SCOPED_TRACE(std::to_string(threads) + " threads, " + std::to_string(stalled) + " stopped");
-            RedoTally tally(256);
+            // A stopped thread may look at its tally after the call (by the
+            // time it runs again); so every tally outlives the test.
+            static std::deque<RedoTally> tallies;
+            RedoTally& tally = tallies.emplace_back(256);
             tally.stalled_computes = stalled;
             step_team::run_redoable(threads, 256, 8, counted, &tally);
             for (int i = 0; i < 256; ++i) ASSERT_EQ(1, tally.commits[i].load()) << "item " << i;
             EXPECT_FALSE(tally.gave_up.load()) << "the call waited for a stopped thread";
             EXPECT_GT(tally.first_piece_computes.load(), stalled);
             // The stopped threads may still be on their way out; they write nothing.
+            while (tally.stopped.load() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             EXPECT_EQ(1, tally.commits[0].load());
         }
