@@ -127,7 +127,10 @@ QTreeWidgetItem* Mirvane::make_item(const PatternNode& node) {
     return item;
 }
 
-void Mirvane::buffg_realloc() { worker_state->replace_surface(size(), palette().color(QPalette::Window)); }
+void Mirvane::buffg_realloc() {
+    surface_ratio = devicePixelRatioF();
+    worker_state->replace_surface(size(), surface_ratio, palette().color(QPalette::Window));
+}
 
 void Mirvane::button1_Click() {
     if (animating) {
@@ -177,6 +180,8 @@ void Mirvane::showEvent(QShowEvent* event) {
 }
 
 void Mirvane::paintEvent(QPaintEvent* event) {
+    // Moved to a screen of another scale: the surface must match its pixels.
+    if (devicePixelRatioF() != surface_ratio) buffg_realloc();
     Form1_Paint();
     QPainter painter(this);
     worker_state->paint_onto(painter, event->rect());

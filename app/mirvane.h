@@ -72,6 +72,7 @@ private:
     static QTreeWidgetItem* make_item(const PatternNode& node);
 
     bool loaded = false;
+    qreal surface_ratio = 0;  // the device-pixel ratio the surface was made for
     std::unique_ptr<BackgroundThread> worker;
 };
 

@@ -175,8 +175,8 @@ void CalculationWorker::report_load_failure(const QString& message) {
                               Qt::QueuedConnection);
 }
 
-void CalculationWorker::replace_surface(QSize size, QColor background) {
-    auto fresh = std::make_unique<Surface>(size, background);
+void CalculationWorker::replace_surface(QSize size, qreal ratio, QColor background) {
+    auto fresh = std::make_unique<Surface>(size, background, ratio);
     std::lock_guard lock(surface_lock);
     if (gbuf_released) return;
     if (gbuf) fresh->take_over(*gbuf);
@@ -190,7 +190,7 @@ void CalculationWorker::set_label_font(const QFont& font) {
 
 void CalculationWorker::paint_onto(QPainter& painter, const QRect& area) {
     std::lock_guard lock(surface_lock);
-    if (gbuf) painter.drawImage(area.topLeft(), gbuf->image(), area);
+    if (gbuf) gbuf->paint_onto(painter, area);
 }
 
 QImage CalculationWorker::surface_copy() {

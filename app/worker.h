@@ -58,7 +58,7 @@ public:
     TurnOutcome worker_turn(WorkerPace& pace, WorkerClock& clock);
 
     // The window's side, each under the surface lock.
-    void replace_surface(QSize size, QColor background);
+    void replace_surface(QSize size, qreal ratio, QColor background);
     void set_label_font(const QFont& font);
     void paint_onto(QPainter& painter, const QRect& area);
     QImage surface_copy();
