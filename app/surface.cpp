@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace Tessarin {
@@ -18,6 +19,26 @@ QSize device_size(QSize logical, qreal ratio) {
 // A ratio such as 2 may reach us as 1.9999999.
 int whole_device_pixels(qreal ratio) { return std::max(1, int(std::floor(ratio + 1e-6))); }
 
+// `width` device pixels of a row in which each pixel of `from` is k wide.
+void enlarge_row(const uchar* from, uchar* to, int width, int k) {
+    int x = 0;
+    if (k == 2) {
+        // Both copies of a pixel in one store.
+        for (; x + 1 < width; x += 2, from += 3, to += 6) {
+            const uint64_t pixel = uint64_t(from[0]) | uint64_t(from[1]) << 8 | uint64_t(from[2]) << 16;
+            const uint64_t twice = pixel | pixel << 24;
+            std::memcpy(to, &twice, 6);
+        }
+    }
+    for (int i = 0; x < width; ++x, to += 3) {
+        std::memcpy(to, from, 3);
+        if (++i == k) {
+            i = 0;
+            from += 3;
+        }
+    }
+}
+
 }  // namespace
 
 // The world image's own format: copying it in is a plain row copy, and the
@@ -25,7 +46,8 @@ int whole_device_pixels(qreal ratio) { return std::max(1, int(std::floor(ratio +
 Surface::Surface(QSize size, QColor background, qreal ratio)
     : ratio_(ratio > 0 ? ratio : 1),
       cell_(whole_device_pixels(ratio_)),
-      image_(device_size(size, ratio_), QImage::Format_BGR888) {
+      image_(device_size(size, ratio_), QImage::Format_BGR888),
+      pixels_(image_.bits()) {
     image_.fill(background);
     painter_.begin(&image_);
     // Frames are copied pixel for pixel; blending would only cost time.
@@ -37,31 +59,24 @@ QPoint Surface::device_point(QPoint at) const { return QPoint(qRound(at.x() * ra
 
 void Surface::copy_image(const QImage& source, QPoint at) {
     const QPoint device_at = device_point(at);
+    if (cell_ > 1) return copy_enlarged(source, device_at);
     painter_.setTransform(QTransform());
-    if (cell_ == 1) {
-        painter_.drawImage(device_at, source);
-    } else {
-        enlarge(source, device_at);
-        painter_.drawImage(device_at, enlarged_);
-    }
+    painter_.drawImage(device_at, source);
     painter_.setTransform(QTransform::fromScale(ratio_, ratio_));
 }
 
-// Each pixel of `source` that lands on the surface, k times along its row,
-// each row k times.
-void Surface::enlarge(const QImage& source, QPoint device_at) {
+// Written straight into the surface: each row of `source` that shows, its
+// pixels k times along, the row k times down.
+void Surface::copy_enlarged(const QImage& source, QPoint device_at) {
     const int k = cell_;
-    const int cols = std::clamp((image_.width() - device_at.x() + k - 1) / k, 0, source.width());
-    const int rows = std::clamp((image_.height() - device_at.y() + k - 1) / k, 0, source.height());
-    const QSize size(std::max(1, cols * k), std::max(1, rows * k));
-    if (enlarged_.size() != size) enlarged_ = QImage(size, QImage::Format_BGR888);
-    const qsizetype line_bytes = qsizetype(cols) * k * 3;
-    for (int r = 0; r < rows; ++r) {
-        const uchar* from = source.constScanLine(r);
-        uchar* first = enlarged_.scanLine(r * k);
-        for (int c = 0; c < cols; ++c)
-            for (int i = 0; i < k; ++i) std::memcpy(first + (qsizetype(c) * k + i) * 3, from + c * 3, 3);
-        for (int i = 1; i < k; ++i) std::memcpy(enlarged_.scanLine(r * k + i), first, line_bytes);
+    const int width = std::min(source.width() * k, image_.width() - device_at.x());
+    const int height = std::min(source.height() * k, image_.height() - device_at.y());
+    if (width <= 0 || height <= 0 || device_at.x() < 0 || device_at.y() < 0) return;
+    const qsizetype stride = image_.bytesPerLine();
+    for (int y = 0; y < height; y += k) {
+        uchar* first = pixels_ + (device_at.y() + y) * stride + qsizetype(device_at.x()) * 3;
+        enlarge_row(source.constScanLine(y / k), first, width, k);
+        for (int i = 1; i < k && y + i < height; ++i) std::memcpy(first + i * stride, first, qsizetype(width) * 3);
     }
 }
 

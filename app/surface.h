@@ -44,12 +44,12 @@ public:
     QPoint device_point(QPoint at) const;
 
 private:
-    void enlarge(const QImage& source, QPoint device_at);
+    void copy_enlarged(const QImage& source, QPoint device_at);
 
     qreal ratio_;
     int cell_;
     QImage image_;
-    QImage enlarged_;  // the visible part of the world at k > 1, kept between frames
+    uchar* pixels_;     // image_'s, taken once: nothing may detach it under the painter
     QPainter painter_;  // kept open: a frame should not pay for begin/end
 };
 

@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLocale>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -222,7 +223,11 @@ private slots:
         QFETCH(qint64, read);
         QFETCH(qint64, size);
         QFETCH(QString, expected);
-        QCOMPARE(Tessarin::LoadingSign::describe("/any/dir/a.lif", read, size), expected);
+        const QLocale saved;
+        QLocale::setDefault(QLocale::c());  // the figures as the table writes them
+        const QString described = Tessarin::LoadingSign::describe("/any/dir/a.lif", read, size);
+        QLocale::setDefault(saved);
+        QCOMPARE(described, expected);
     }
 
     // The notice about a file that could not be read blocks nothing: the
