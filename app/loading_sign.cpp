@@ -14,7 +14,8 @@ QRect LoadingSign::place_in(QSize window) {
     return QRect(left, top, std::max(0, window.width() - left - margin), height);
 }
 
-LoadingSign::LoadingSign(const LoadWatch& watch, QWidget* parent) : QLabel(parent), watch_(watch) {
+LoadingSign::LoadingSign(std::shared_ptr<const LoadWatch> watch, QWidget* parent)
+    : QLabel(parent), watch_(std::move(watch)) {
     setObjectName("loadingSign");
     setAutoFillBackground(true);
     setTextFormat(Qt::PlainText);
@@ -35,7 +36,7 @@ QString LoadingSign::describe(const QString& path, int64_t bytes_read, int64_t t
 }
 
 void LoadingSign::refresh() {
-    const auto load = watch_.current();
+    const auto load = watch_->current();
     if (!load || load->running < SHOW_AFTER) {
         hide();
         return;

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 
 namespace Tessarin {
 
@@ -24,7 +25,8 @@ public:
     // (which starts at y = 20); as wide as the window allows.
     static QRect place_in(QSize window);
 
-    LoadingSign(const LoadWatch& watch, QWidget* parent);
+    // Shares `watch` so that it outlives the sign whatever the order of teardown.
+    LoadingSign(std::shared_ptr<const LoadWatch> watch, QWidget* parent);
 
     // "Loading NAME: 1.5 MiB of 3 MiB (50 %)", or "... 1.5 MiB read" when
     // the size is unknown or the file has grown past it.
@@ -33,7 +35,7 @@ public:
 private:
     void refresh();
 
-    const LoadWatch& watch_;
+    const std::shared_ptr<const LoadWatch> watch_;
     QTimer timer_;
 };
 

@@ -58,7 +58,7 @@ void Mirvane::InitializeComponent() {
     setAttribute(Qt::WA_OpaquePaintEvent);
     resize(762, 541);
     build_panel();
-    loading_sign = new LoadingSign(worker_state->load_watch, this);
+    loading_sign = new LoadingSign(std::shared_ptr<const LoadWatch>(worker_state, &worker_state->load_watch), this);
     loading_sign->setGeometry(LoadingSign::place_in(size()));
 }
 
