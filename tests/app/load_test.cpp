@@ -167,7 +167,7 @@ private slots:
         const QImage after = settled_world();
         if (command == "<clear>") QCOMPARE(colours(after), QSet<QRgb>{DEAD});
         if (command == "<random>") QVERIFY(after != before && colours(after).size() == 2);
-        if (command == "row.cells") QCOMPARE(population(), 3);
+        if (command == "row.cells") QCOMPARE(live_pixels(after), 3);
         qInfo("load given up %lld ms after Set", given_up_ms);
     }
 

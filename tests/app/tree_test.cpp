@@ -76,7 +76,7 @@ private slots:
         QCOMPARE(tree()->currentItem(), deep);
         QVERIFY(sideways()->value() > 0);
         QTest::mouseClick(window->button2, Qt::LeftButton);
-        QTRY_COMPARE(population(), 4);
+        QTRY_COMPARE(live_pixels(world_part(window->surface_copy())), 4);
         tree()->setFocus();
         QTest::keyClick(tree(), Qt::Key_Home);
         QCOMPARE(sideways()->value(), 0);
@@ -98,7 +98,7 @@ private slots:
         QCOMPARE(tree()->currentItem(), deep);
         QVERIFY(deep->isSelected());
         QTest::mouseClick(window->button2, Qt::LeftButton);
-        QTRY_COMPARE(population(), 4);
+        QTRY_COMPARE(live_pixels(world_part(window->surface_copy())), 4);
     }
 };
 
