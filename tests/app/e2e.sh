@@ -39,13 +39,15 @@ for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.05; done
 wmctrl -m >/dev/null 2>&1 || fail "the window manager did not start"
 
 # A pattern the plaintext reader places at row 100, columns 100 to 102, and
-# one whose loading takes far longer than a close may wait: 100 MB of full
-# rows in RLE; and late.cells, which a FIFO replaces while the program runs.
+# one whose loading takes far longer than a close may wait at any reader's
+# speed: full rows in RLE, then a terabyte of holes (no disk used); and
+# late.cells, which a FIFO replaces while the program runs.
 # The tree lists late.cells, long.lif, row.cells.
 mkdir "$work/cells"
 printf '!Name: row of three\nOOO\n' >"$work/cells/row.cells"
 printf 'O\n' >"$work/cells/late.cells"
-{ echo 'x = 1024, y = 1024'; head -c 100000000 < <(yes '1024o$'); } >"$work/cells/long.lif"
+{ echo 'x = 1024, y = 1024'; head -c 1000000 < <(yes '1024o$'); } >"$work/cells/long.lif"
+truncate -s 1T "$work/cells/long.lif"
 cd "$work"
 
 shot() { import -window root "$shots/$1.png"; }

@@ -259,8 +259,9 @@ private slots:
     void closing_during_a_long_load_never_shows_it() {
         const QString path = folder->path("cells/long.lif");
         QByteArray body = "x = 1024, y = 1024\n";
-        body += QByteArray("1024o$").repeated(10'000'000);  // 60 MB of full rows
+        body += QByteArray("1024o$").repeated(100'000);  // full rows, then holes to a terabyte
         write_file(path, body);
+        QVERIFY(QFile::resize(path, qint64(1) << 40));
         window = std::make_unique<TestWindow>();
         window->show();
         window->press_set(window->builtin("<clear>"));
