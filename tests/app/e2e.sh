@@ -56,6 +56,19 @@ panel() { crop "$1" 0 0 200 "$HEIGHT" panel; }
 crop() { convert "$shots/$1.png" -crop "$4x$5+$((X + $2))+$((Y + $3))" +repage "$shots/$1-$6.png"; }
 world() { crop "$1" 205 20 $((WIDTH - 205)) $((HEIGHT - 20)) world; }
 colours() { convert "$1" -unique-colors txt:- | grep -o '#[0-9A-F]\{6\}' | sort -u | tr '\n' ' '; }
+# The live pixels of a world image as "x,y " row by row. The patterns here
+# lie near cell (100, 100), so only that corner is listed (a full listing of
+# a large picture takes seconds); a live pixel anywhere else is reported.
+live_pixels_of() {
+  local image=$1 k=$2 total listed
+  total=$(convert "$image" -alpha off -fill black +opaque "$ALIVE" -fill white -opaque "$ALIVE" \
+    -format '%[fx:round(mean*w*h)]' info:)
+  listed=$(convert "$image" -crop "$((40 * k))x$((40 * k))+$((90 * k))+$((90 * k))" +repage txt:- |
+    grep -F "$ALIVE" | cut -d: -f1 | awk -F, -v o=$((90 * k)) '{printf "%d,%d ", $1 + o, $2 + o}')
+  local count
+  count=$(wc -w <<<"$listed")
+  if [ "$count" = "$total" ]; then printf '%s' "$listed"; else printf '%s and %d more elsewhere' "$listed" $((total - count)); fi
+}
 differing_pixels() { compare -metric AE "$1" "$2" null: 2>&1 || true; }
 click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; }
 settle() { sleep "${1:-0.4}"; }
@@ -191,7 +204,7 @@ click "${SET[@]}"
 settle 0.4
 shot pattern
 check_world_colours pattern
-alive=$(convert "$shots/pattern-world.png" txt:- | grep -F "$ALIVE" | cut -d: -f1 | tr '\n' ' ')
+alive=$(live_pixels_of "$shots/pattern-world.png" 1)
 if [ "$alive" = "100,100 101,100 102,100 " ]; then
   note "pattern file then Set: the row of three at row 100"
 else
@@ -274,7 +287,7 @@ note "a FIFO: a message, the world kept, the next command carried out"
 close_within_a_second "closed after the FIFO"
 
 # The live cells of a shot's world, as "x,y " in device pixels, row by row.
-alive_pixels() { world "$1"; convert "$shots/$1-world.png" txt:- | grep -F "$ALIVE" | cut -d: -f1 | tr '\n' ' '; }
+alive_pixels() { world "$1"; live_pixels_of "$shots/$1-world.png" 1; }
 # The pixels a pattern of cells (rows of "O" and "."), placed at (100, 100),
 # covers when each cell is k x k device pixels, in the same order.
 expected_pixels() {
@@ -438,7 +451,7 @@ for factor in 1.5 2; do
   settle 0.5
   shot "scale-$factor"
   crop "scale-$factor" "$ox" "$oy" $((WIDTH - ox)) $((HEIGHT - oy)) world
-  found=$(convert "$shots/scale-$factor-world.png" txt:- | grep -F "$ALIVE" | cut -d: -f1 | tr '\n' ' ')
+  found=$(live_pixels_of "$shots/scale-$factor-world.png" "$k")
   [ "$found" = "$(expected_pixels "$k" "$checker")" ] || fail "scale $factor: live pixels ${found:0:300}"
   # The world starts at its corner: the pixel row above it and the column
   # left of it hold none of its colours.
