@@ -2,6 +2,8 @@
 
 #include "cells_file.h"
 #include "life.h"
+#include "loading_sign.h"
+#include "pattern_tree.h"
 
 #include <QCloseEvent>
 #include <QDirIterator>
@@ -42,7 +44,7 @@ Mirvane::Mirvane()
 }
 
 Mirvane::~Mirvane() {
-    worker_state->closing = true;  // a load in progress is abandoned
+    cmdstr.close();  // a load in progress is abandoned
     worker_state->release();
     if (worker) worker->finish(TEARDOWN_GRACE);
 }
@@ -56,6 +58,8 @@ void Mirvane::InitializeComponent() {
     setAttribute(Qt::WA_OpaquePaintEvent);
     resize(762, 541);
     build_panel();
+    loading_sign = new LoadingSign(std::shared_ptr<const LoadWatch>(worker_state, &worker_state->load_watch), this);
+    loading_sign->setGeometry(LoadingSign::place_in(size()));
 }
 
 void Mirvane::build_panel() {
@@ -83,10 +87,8 @@ void Mirvane::build_panel() {
     panel2_layout->addStretch(1);
     panel2_layout->addWidget(button2);
 
-    treeView1 = new QTreeWidget(panel1);
+    treeView1 = new PatternTree(panel1);
     treeView1->setObjectName("treeView1");
-    treeView1->setHeaderHidden(true);
-    treeView1->setColumnCount(1);
     // Keep the selection as visible when the tree loses focus.
     QPalette palette = treeView1->palette();
     for (auto role : {QPalette::Highlight, QPalette::HighlightedText})
@@ -125,7 +127,10 @@ QTreeWidgetItem* Mirvane::make_item(const PatternNode& node) {
     return item;
 }
 
-void Mirvane::buffg_realloc() { worker_state->replace_surface(size(), palette().color(QPalette::Window)); }
+void Mirvane::buffg_realloc() {
+    surface_ratio = devicePixelRatioF();
+    worker_state->replace_surface(size(), surface_ratio, palette().color(QPalette::Window));
+}
 
 void Mirvane::button1_Click() {
     if (animating) {
@@ -156,7 +161,7 @@ void Mirvane::Form1_Resize() { buffg_realloc(); }
 
 void Mirvane::Form1_FormClosing() {
     animating = false;
-    worker_state->closing = true;
+    cmdstr.close();
 }
 
 void Mirvane::Mirvane_Load() {
@@ -175,6 +180,8 @@ void Mirvane::showEvent(QShowEvent* event) {
 }
 
 void Mirvane::paintEvent(QPaintEvent* event) {
+    // Moved to a screen of another scale: the surface must match its pixels.
+    if (devicePixelRatioF() != surface_ratio) buffg_realloc();
     Form1_Paint();
     QPainter painter(this);
     worker_state->paint_onto(painter, event->rect());
@@ -182,6 +189,7 @@ void Mirvane::paintEvent(QPaintEvent* event) {
 
 void Mirvane::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    loading_sign->setGeometry(LoadingSign::place_in(size()));
     Form1_Resize();
 }
 

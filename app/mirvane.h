@@ -18,6 +18,7 @@ class QTreeWidgetItem;
 
 namespace Tessarin {
 
+class LoadingSign;
 struct PatternNode;
 
 class Mirvane : public QWidget {
@@ -56,6 +57,7 @@ protected:
     QTreeWidget* treeView1 = nullptr;
     QWidget* panel1 = nullptr;
     QWidget* panel2 = nullptr;
+    LoadingSign* loading_sign = nullptr;
 
     // Shared with the worker's thread, which keeps it alive as long as it runs.
     const std::shared_ptr<CalculationWorker> worker_state;
@@ -70,6 +72,7 @@ private:
     static QTreeWidgetItem* make_item(const PatternNode& node);
 
     bool loaded = false;
+    qreal surface_ratio = 0;  // the device-pixel ratio the surface was made for
     std::unique_ptr<BackgroundThread> worker;
 };
 

@@ -42,6 +42,22 @@ void name_and_lower_this_thread() {
     setpriority(PRIO_PROCESS, tid, getpriority(PRIO_PROCESS, tid) + BELOW_NORMAL_NICE);
 }
 
+// Not modal: a modal notice would hold the window's close until answered.
+// Owned by the window, so it never keeps the program open on its own; a
+// later failure reuses a notice still open.
+void show_load_failure(QWidget* window, const QString& message) {
+    auto* box = window->findChild<QMessageBox*>("loadFailure", Qt::FindDirectChildrenOnly);
+    if (!box) {
+        box = new QMessageBox(QMessageBox::Warning, window->windowTitle(), QString(), QMessageBox::Ok, window);
+        box->setObjectName("loadFailure");
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setWindowModality(Qt::NonModal);
+    }
+    box->setText("The pattern could not be loaded.\n\n" + message);
+    box->show();
+    box->raise();
+}
+
 }  // namespace
 
 CalculationWorker::CalculationWorker(QWidget* window)
@@ -63,12 +79,9 @@ void CalculationWorker::worker_calc() {
 
 TurnOutcome CalculationWorker::worker_turn(WorkerPace& pace, WorkerClock& clock) {
     if (std::optional<QString> command = cmdstr.take()) {
-        try {
-            process_cmd(*command);
-        } catch (const LoadAbandoned&) {
-            // The window is closing; the half-read world must never be shown.
-            return TurnOutcome::Ended;
-        }
+        // A load that gave way is not painted: the next turn runs the newer
+        // command, and a closing window never shows the half-read world.
+        if (!process_cmd(*command)) return cmdstr.closed() ? TurnOutcome::Ended : TurnOutcome::Continue;
     } else if (!animating) {
         pace.frame = 0;
         pace.restart_deadline = true;
@@ -103,21 +116,23 @@ TurnOutcome CalculationWorker::paint_frame(WorkerPace& pace) {
     return TurnOutcome::Continue;
 }
 
-void CalculationWorker::process_cmd(const QString& name) {
+bool CalculationWorker::process_cmd(const QString& name) {
     if (name == "<random>") {
         data1->set_random();
     } else if (name == "<clear>") {
         data1->set_clear();
     } else {
+        WatchedLoad load(load_watch, name);
         try {
-            CellsFile::OpenFile(name, closing);
+            CellsFile::OpenFile(name, cmdstr.give_way(), load.progress());
         } catch (const LoadAbandoned&) {
-            throw;
+            return false;
         } catch (const std::exception& failure) {
             // The world keeps what the reader left; the window tells the user.
             report_load_failure(QString::fromStdString(failure.what()));
         }
     }
+    return true;
 }
 
 void CalculationWorker::draw_state(Surface& g) {
@@ -156,21 +171,12 @@ void CalculationWorker::report_load_failure(const QString& message) {
     std::lock_guard lock(surface_lock);
     if (!window) return;
     QWidget* target = window;
-    QMetaObject::invokeMethod(
-        target,
-        [target, message] {
-            auto* box = new QMessageBox(QMessageBox::Warning, target->windowTitle(),
-                                        "The pattern could not be loaded.\n\n" + message,
-                                        QMessageBox::Ok, target);
-            box->setObjectName("loadFailure");
-            box->setAttribute(Qt::WA_DeleteOnClose);
-            box->open();
-        },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(target, [target, message] { show_load_failure(target, message); },
+                              Qt::QueuedConnection);
 }
 
-void CalculationWorker::replace_surface(QSize size, QColor background) {
-    auto fresh = std::make_unique<Surface>(size, background);
+void CalculationWorker::replace_surface(QSize size, qreal ratio, QColor background) {
+    auto fresh = std::make_unique<Surface>(size, background, ratio);
     std::lock_guard lock(surface_lock);
     if (gbuf_released) return;
     if (gbuf) fresh->take_over(*gbuf);
@@ -184,7 +190,7 @@ void CalculationWorker::set_label_font(const QFont& font) {
 
 void CalculationWorker::paint_onto(QPainter& painter, const QRect& area) {
     std::lock_guard lock(surface_lock);
-    if (gbuf) painter.drawImage(area.topLeft(), gbuf->image(), area);
+    if (gbuf) gbuf->paint_onto(painter, area);
 }
 
 QImage CalculationWorker::surface_copy() {

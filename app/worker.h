@@ -5,6 +5,7 @@
 // window itself only under the surface lock while the window is there.
 
 #include "command_slot.h"
+#include "load_watch.h"
 #include "surface.h"
 #include "worker_clock.h"
 
@@ -47,8 +48,8 @@ public:
     // Generations since start-up. 64 bits: at millions of generations a
     // second a 32-bit count would turn negative within minutes.
     std::atomic<int64_t> steps{0};
-    // Raised when the window starts closing: a load in progress is abandoned.
-    std::atomic<bool> closing{false};
+    // The file command in progress, for the window's loading sign.
+    LoadWatch load_watch;
 
     // The thread body: loops worker_turn on the steady clock until teardown.
     void worker_calc();
@@ -57,7 +58,7 @@ public:
     TurnOutcome worker_turn(WorkerPace& pace, WorkerClock& clock);
 
     // The window's side, each under the surface lock.
-    void replace_surface(QSize size, QColor background);
+    void replace_surface(QSize size, qreal ratio, QColor background);
     void set_label_font(const QFont& font);
     void paint_onto(QPainter& painter, const QRect& area);
     QImage surface_copy();
@@ -68,7 +69,8 @@ public:
     const QImage& world_image() const { return bmp; }
 
 private:
-    void process_cmd(const QString& name);
+    // False when a newer command or the close made it give way.
+    bool process_cmd(const QString& name);
     void draw_state(Surface& g);
     void compute_frame(WorkerPace& pace, WorkerClock& clock);
     TurnOutcome paint_frame(WorkerPace& pace);

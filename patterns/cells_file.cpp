@@ -2,6 +2,7 @@
 #include "cells_file.h"
 
 #include "life.h"
+#include "load_progress.h"
 #include "pattern_lines.h"
 #include "pattern_stream.h"
 #include "regular_file.h"
@@ -97,11 +98,18 @@ void CellsFile::OpenFile(const QString& fname) {
 }
 
 void CellsFile::OpenFile(const QString& fname, const std::atomic<bool>& abandon) {
+    LoadProgress unwatched;
+    OpenFile(fname, abandon, unwatched);
+}
+
+void CellsFile::OpenFile(const QString& fname, const std::atomic<bool>& abandon, LoadProgress& progress) {
     if (abandon.load())
         throw LoadAbandoned();
     QFile file;
     open_regular_file(fname, file);
-    ReadDevice(file, fname, abandon);
+    // A /proc file says 0 whatever it holds.
+    progress.total_size = file.size() > 0 ? file.size() : -1;
+    ReadDevice(file, fname, abandon, &progress);
     if (file.error() != QFileDevice::NoError)
         throw std::runtime_error((fname + QStringLiteral(": ") + file.errorString()).toStdString());
 }
@@ -110,10 +118,11 @@ void CellsFile::ReadDevice(QIODevice& device, const QString& fname) {
     ReadDevice(device, fname, kNeverAbandoned);
 }
 
-void CellsFile::ReadDevice(QIODevice& device, const QString& fname, const std::atomic<bool>& abandon) {
+void CellsFile::ReadDevice(QIODevice& device, const QString& fname, const std::atomic<bool>& abandon,
+                           LoadProgress* progress) {
     data1->set_clear();
     const QString ext = LowerExtension(fname);
-    PatternStream sr(&device, abandon);
+    PatternStream sr(&device, abandon, progress);
     if (ext == u".cells")
         ReadCellsFile(sr);
     else if (ext == u".life" || ext == u".lif")

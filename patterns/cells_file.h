@@ -16,6 +16,7 @@ class QIODevice;
 
 namespace Tessarin {
 
+struct LoadProgress;
 class PatternStream;
 class RendallHeader;
 struct LinePiece;
@@ -44,6 +45,8 @@ public:
     // The same, abandoning the load with LoadAbandoned soon after `abandon`
     // becomes true (it is checked between pieces of the file).
     static void OpenFile(const QString& fname, const std::atomic<bool>& abandon);
+    // The same, telling `progress` the file's size and the bytes read so far.
+    static void OpenFile(const QString& fname, const std::atomic<bool>& abandon, LoadProgress& progress);
 
     // Appends the catalogue of "cells" under the working directory.
     static void RegisterFiles(std::vector<PatternNode>& colec);
@@ -51,7 +54,8 @@ public:
     // Clears the current grid and reads `device` with the reader that the
     // extension of `fname` selects. OpenFile's work once the file is open.
     static void ReadDevice(QIODevice& device, const QString& fname);
-    static void ReadDevice(QIODevice& device, const QString& fname, const std::atomic<bool>& abandon);
+    static void ReadDevice(QIODevice& device, const QString& fname, const std::atomic<bool>& abandon,
+                           LoadProgress* progress = nullptr);
 
     // Plaintext: rows from (100, 100), only "O" is alive, "!" lines skipped.
     static void ReadCellsFile(PatternStream& sr);

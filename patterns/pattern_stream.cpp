@@ -1,6 +1,9 @@
 #include "pattern_stream.h"
 
 #include "cells_file.h"
+#include "load_progress.h"
+
+#include <QIODevice>
 
 namespace Tessarin {
 
@@ -11,14 +14,16 @@ namespace {
 constexpr qint64 kChunk = 1 << 16;
 }  // namespace
 
-PatternStream::PatternStream(QIODevice* device, const std::atomic<bool>& abandon)
-    : stream_(device), abandon_(abandon) {}
+PatternStream::PatternStream(QIODevice* device, const std::atomic<bool>& abandon, LoadProgress* progress)
+    : stream_(device), abandon_(abandon), progress_(progress) {}
 
 bool PatternStream::fill() {
     if (abandon_.load(std::memory_order_relaxed))
         throw LoadAbandoned();
     buf_ = stream_.read(kChunk);
     pos_ = 0;
+    if (progress_)
+        progress_->bytes_read.store(stream_.device()->pos(), std::memory_order_relaxed);
     return !buf_.isEmpty();
 }
 

@@ -6,7 +6,8 @@
 // whole. QTextStream's own readLine would hold it, and keeps a lone CR
 // inside the line, which would glue the rows of an old Mac file together.
 // Before every chunk the stop flag is looked at: a raised flag ends the
-// reading with LoadAbandoned.
+// reading with LoadAbandoned, and the bytes taken from the device so far
+// are reported to a LoadProgress when one is given.
 
 #include <QString>
 #include <QStringView>
@@ -18,6 +19,8 @@ class QIODevice;
 
 namespace Tessarin {
 
+struct LoadProgress;
+
 struct LinePiece {
     QStringView text;  // valid until the next read from the stream
     bool last;         // the line ends after this piece
@@ -25,7 +28,7 @@ struct LinePiece {
 
 class PatternStream {
 public:
-    PatternStream(QIODevice* device, const std::atomic<bool>& abandon);
+    PatternStream(QIODevice* device, const std::atomic<bool>& abandon, LoadProgress* progress = nullptr);
 
     // The next piece of the current line, or of the next line when the
     // current one has ended. Every line, an empty one too, ends with a piece
@@ -43,6 +46,7 @@ private:
 
     QTextStream stream_;
     const std::atomic<bool>& abandon_;
+    LoadProgress* progress_;
     QString buf_;
     qsizetype pos_ = 0;
     bool in_line_ = false;  // pieces of an unfinished line were handed out

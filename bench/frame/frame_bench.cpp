@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 
@@ -33,13 +34,18 @@ void BM_Render(benchmark::State& state) {
 }
 BENCHMARK(BM_Render)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// At a device-pixel ratio of range(0) / 2: each cell k x k device pixels,
+// k the ratio rounded down, on a surface that shows the whole world.
 void BM_CopyOntoSurface(benchmark::State& state) {
     QImage bmp = random_world_image();
     data1->draw(bmp.bits());
-    Tessarin::Surface surface(FULL_CLIENT, Qt::gray);
+    const qreal ratio = state.range(0) / 2.0;
+    const int k = std::max(1, int(ratio));
+    const QSize logical(int(205 + 1024 * k / ratio) + 1, int(20 + 1024 * k / ratio) + 1);
+    Tessarin::Surface surface(logical, Qt::gray, ratio);
     for (auto _ : state) surface.copy_image(bmp, WORLD_ORIGIN);
 }
-BENCHMARK(BM_CopyOntoSurface)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CopyOntoSurface)->ArgName("ratio_x2")->Arg(2)->Arg(3)->Arg(4)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The whole frame; on every eighth frame the worker adds the label.
 void BM_WholeFrame(benchmark::State& state) {

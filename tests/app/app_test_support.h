@@ -109,6 +109,13 @@ inline QImage world_part(const QImage& surface) {
     const QPoint at = Tessarin::Mirvane::WORLD_ORIGIN;
     return surface.copy(QRect(at, surface.size() - QSize(at.x(), at.y())));
 }
+// Pixels of `world` that show a live cell: at scale 1, the population.
+inline int live_pixels(const QImage& world) {
+    int live = 0;
+    for (int y = 0; y < world.height(); ++y)
+        for (int x = 0; x < world.width(); ++x) live += world.pixel(x, y) != DEAD;
+    return live;
+}
 inline QImage label_part(const QImage& surface) { return surface.copy(Tessarin::Mirvane::LABEL_RECT); }
 
 inline QSet<QRgb> colours(const QImage& image) {

@@ -11,7 +11,7 @@ program=$(realpath "$1")
 shots=$(realpath -m "$2")
 
 if [ -z "${TESSARIN_E2E_DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x1100x24" env TESSARIN_E2E_DISPLAY=1 "$0" "$@"
+  exec xvfb-run -a -s "-screen 0 1700x1300x24" env TESSARIN_E2E_DISPLAY=1 "$0" "$@"
 fi
 
 ALIVE='#006060'
@@ -39,13 +39,15 @@ for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.05; done
 wmctrl -m >/dev/null 2>&1 || fail "the window manager did not start"
 
 # A pattern the plaintext reader places at row 100, columns 100 to 102, and
-# one whose loading takes far longer than a close may wait: 100 MB of full
-# rows in RLE; and late.cells, which a FIFO replaces while the program runs.
+# one whose loading takes far longer than a close may wait at any reader's
+# speed: full rows in RLE, then a terabyte of holes (no disk used); and
+# late.cells, which a FIFO replaces while the program runs.
 # The tree lists late.cells, long.lif, row.cells.
 mkdir "$work/cells"
 printf '!Name: row of three\nOOO\n' >"$work/cells/row.cells"
 printf 'O\n' >"$work/cells/late.cells"
-{ echo 'x = 1024, y = 1024'; head -c 100000000 < <(yes '1024o$'); } >"$work/cells/long.lif"
+{ echo 'x = 1024, y = 1024'; head -c 1000000 < <(yes '1024o$'); } >"$work/cells/long.lif"
+truncate -s 1T "$work/cells/long.lif"
 cd "$work"
 
 shot() { import -window root "$shots/$1.png"; }
@@ -54,6 +56,19 @@ panel() { crop "$1" 0 0 200 "$HEIGHT" panel; }
 crop() { convert "$shots/$1.png" -crop "$4x$5+$((X + $2))+$((Y + $3))" +repage "$shots/$1-$6.png"; }
 world() { crop "$1" 205 20 $((WIDTH - 205)) $((HEIGHT - 20)) world; }
 colours() { convert "$1" -unique-colors txt:- | grep -o '#[0-9A-F]\{6\}' | sort -u | tr '\n' ' '; }
+# The live pixels of a world image as "x,y " row by row. The patterns here
+# lie near cell (100, 100), so only that corner is listed (a full listing of
+# a large picture takes seconds); a live pixel anywhere else is reported.
+live_pixels_of() {
+  local image=$1 k=$2 total listed
+  total=$(convert "$image" -alpha off -fill black +opaque "$ALIVE" -fill white -opaque "$ALIVE" \
+    -format '%[fx:round(mean*w*h)]' info:)
+  listed=$(convert "$image" -crop "$((40 * k))x$((40 * k))+$((90 * k))+$((90 * k))" +repage txt:- |
+    grep -F "$ALIVE" | cut -d: -f1 | awk -F, -v o=$((90 * k)) '{printf "%d,%d ", $1 + o, $2 + o}')
+  local count
+  count=$(wc -w <<<"$listed")
+  if [ "$count" = "$total" ]; then printf '%s' "$listed"; else printf '%s and %d more elsewhere' "$listed" $((total - count)); fi
+}
 differing_pixels() { compare -metric AE "$1" "$2" null: 2>&1 || true; }
 click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; }
 settle() { sleep "${1:-0.4}"; }
@@ -87,19 +102,19 @@ launch() {
   WIDTH=$(awk '/^ *Width:/ {print $NF}' <<<"$info")
   HEIGHT=$(awk '/^ *Height:/ {print $NF}' <<<"$info")
   note "window $wid at $X,$Y size ${WIDTH}x$HEIGHT"
-  xdotool mousemove 1270 1090  # no hover highlight in the pictures
+  xdotool mousemove 1690 1290  # no hover highlight in the pictures
 }
 
 # Closes the window as a user does, through the window manager (which sends
-# WM_DELETE_WINDOW), and checks that the process ends within a second with
-# exit code 0.
+# WM_DELETE_WINDOW), and checks that the process ends within a second (or
+# the milliseconds given) with exit code 0.
 close_within_a_second() {
   wmctrl -i -c "$wid"
-  local start now rc=0
+  local start now rc=0 limit=${2:-1000}
   start=$(date +%s%N)
   while kill -0 "$pid" 2>/dev/null; do
     now=$(date +%s%N)
-    if [ $(((now - start) / 1000000)) -gt 1000 ]; then fail "$1: still running a second after the close"; fi
+    if [ $(((now - start) / 1000000)) -gt "$limit" ]; then fail "$1: still running $limit ms after the close"; fi
     sleep 0.02
   done
   now=$(date +%s%N)
@@ -189,7 +204,7 @@ click "${SET[@]}"
 settle 0.4
 shot pattern
 check_world_colours pattern
-alive=$(convert "$shots/pattern-world.png" txt:- | grep -F "$ALIVE" | cut -d: -f1 | tr '\n' ' ')
+alive=$(live_pixels_of "$shots/pattern-world.png" 1)
 if [ "$alive" = "100,100 101,100 102,100 " ]; then
   note "pattern file then Set: the row of three at row 100"
 else
@@ -270,5 +285,183 @@ check_world_colours after-fifo
 [ "$(colours "$shots/after-fifo-world.png")" = "$DEAD " ] || fail "<clear> after the FIFO's message was not carried out"
 note "a FIFO: a message, the world kept, the next command carried out"
 close_within_a_second "closed after the FIFO"
+
+# The live cells of a shot's world, as "x,y " in device pixels, row by row.
+alive_pixels() { world "$1"; live_pixels_of "$shots/$1-world.png" 1; }
+# The pixels a pattern of cells (rows of "O" and "."), placed at (100, 100),
+# covers when each cell is k x k device pixels, in the same order.
+expected_pixels() {
+  local k=$1 pattern=$2 r=0 line c dy dx
+  while IFS= read -r line; do
+    for ((dy = 0; dy < k; dy++)); do
+      for ((c = 0; c < ${#line}; c++)); do
+        [ "${line:c:1}" = O ] || continue
+        for ((dx = 0; dx < k; dx++)); do printf '%d,%d ' $(((100 + c) * k + dx)) $(((100 + r) * k + dy)); done
+      done
+    done
+    r=$((r + 1))
+  done <<<"$pattern"
+}
+# The client y range "top bottom" of the highlighted (blue) row in a shot's
+# tree, read down the tree's right-hand column of pixels.
+highlighted_rows() {
+  convert "$shots/$1.png" -crop "1x440+$((X + 185))+$((Y + 86))" +repage txt:- |
+    sed -n 's/^0,\([0-9]*\): *(\([0-9]*\),[0-9]*,\([0-9]*\).*/\1 \2 \3/p' |
+    awk -v y0=86 '$3 - $2 > 80 {if (!n++) t = $1; b = $1} END {if (n) print t + y0, b + y0}'
+}
+sign_part() { crop "$1" 410 1 $((WIDTH - 415)) 18 sign; }
+
+# Entries for the starts below: a file that takes minutes to read at any
+# speed (a terabyte of holes, no disk used), and a pattern twelve directories
+# down under long names. The tree lists the built-in group, the first of the
+# deep directories, endless.cells, late.cells, long.lif, row.cells.
+truncate -s 1T "$work/cells/endless.cells"
+deep=cells
+for i in $(seq 12); do deep="$deep/level-$i-of-a-tree-deeper-than-the-panel"; done
+mkdir -p "$work/$deep"
+printf 'OO\nOO\n' >"$work/$deep/a-square-at-the-bottom-of-a-long-path.cells"
+rm "$work/cells/late.cells" && printf 'O\n' >"$work/cells/late.cells"
+
+# Set during a load of minutes: the load is given up at once and the new
+# pattern shown; the loading line comes after half a second and goes.
+launch
+settle 0.3
+shot before-load
+sign_part before-load
+click "${TREE_FIRST_ROW[@]}"
+xdotool key --window "$wid" End Up Up Up
+click "${SET[@]}"
+endless_open() { ls -l "/proc/$pid/fd" 2>/dev/null | grep -q 'endless\.cells'; }
+for _ in $(seq 100); do endless_open && break; sleep 0.02; done
+endless_open || fail "endless.cells is not being loaded"
+shot just-set  # within half a second of the Set: no loading sign yet
+settle 1.0
+shot loading
+sign_part loading
+world loading
+[ "$(differing_pixels "$shots/before-load-sign.png" "$shots/loading-sign.png")" != 0 ] || fail "no loading sign after a second"
+world before-load
+[ "$(differing_pixels "$shots/before-load-world.png" "$shots/loading-world.png")" = 0 ] ||
+  fail "the world changed while loading (the last picture painted should stay)"
+for name in just-set loading; do
+  crop $name 0 0 200 "$HEIGHT" panel
+  crop $name 205 5 200 12 label
+done
+[ "$(differing_pixels "$shots/just-set-panel.png" "$shots/loading-panel.png")" = 0 ] || fail "the loading sign covers the panel"
+[ "$(differing_pixels "$shots/just-set-label.png" "$shots/loading-label.png")" = 0 ] || fail "the loading sign covers the counter"
+click "${TREE_FIRST_ROW[@]}"
+xdotool key --window "$wid" End
+click "${SET[@]}"
+start=$(date +%s%N)
+while endless_open; do
+  [ $((($(date +%s%N) - start) / 1000000)) -lt 2000 ] || fail "Set on row.cells did not end the load of endless.cells"
+  sleep 0.01
+done
+note "Set during a load: the load was given up $((($(date +%s%N) - start) / 1000000)) ms after the click"
+settle 0.4
+shot after-load
+sign_part after-load
+[ "$(alive_pixels after-load)" = "$(expected_pixels 1 OOO)" ] || fail "row.cells did not show after the given-up load"
+[ "$(differing_pixels "$shots/before-load-sign.png" "$shots/after-load-sign.png")" = 0 ] || fail "the loading sign stayed"
+note "Set during a load: row.cells shown, the loading sign came and went"
+
+# The deep pattern by keyboard: its directory opened whole, then down the
+# rows to it; the tree scrolls sideways to each entry on the way.
+click "${TREE_FIRST_ROW[@]}"
+shot group-selected
+xdotool key --window "$wid" Down asterisk
+for _ in $(seq 12); do xdotool key --window "$wid" Down; done
+settle 0.3
+shot deep-selected
+crop deep-selected 3 82 194 456 tree
+crop group-selected 3 82 194 456 tree
+[ "$(differing_pixels "$shots/group-selected-tree.png" "$shots/deep-selected-tree.png")" != 0 ] || fail "the tree did not change"
+read -r deep_top deep_bottom <<<"$(highlighted_rows deep-selected)"
+[ -n "$deep_top" ] || fail "no highlighted row for the deep entry"
+click "${SET[@]}"
+settle 0.4
+shot deep-loaded
+[ "$(alive_pixels deep-loaded)" = "$(expected_pixels 1 $'OO\nOO')" ] || fail "the deep pattern did not load by keyboard"
+note "the deep entry by keyboard: selected, shown sideways, loaded"
+
+# By mouse: row.cells loaded first, so the deep pattern shows anew; the tree
+# back at its left edge (Home), the horizontal scroll bar clicked, and the
+# deep entry clicked and loaded.
+click "${TREE_FIRST_ROW[@]}"
+xdotool key --window "$wid" End
+click "${SET[@]}"
+settle 0.4
+shot row-again
+[ "$(alive_pixels row-again)" = "$(expected_pixels 1 OOO)" ] || fail "row.cells did not load again"
+click "${TREE_FIRST_ROW[@]}"
+xdotool key --window "$wid" Home
+settle 0.2
+shot tree-home
+crop tree-home 3 82 194 456 tree
+click $((3 + 180)) $((82 + 456 - 9))
+click $((3 + 180)) $((82 + 456 - 9))
+settle 0.2
+shot tree-paged
+crop tree-paged 3 82 194 456 tree
+[ "$(differing_pixels "$shots/tree-home-tree.png" "$shots/tree-paged-tree.png")" != 0 ] ||
+  fail "clicking the horizontal scroll bar did not scroll the tree"
+click 100 $(((deep_top + deep_bottom) / 2))
+settle 0.2
+shot deep-clicked
+read -r clicked_top _ <<<"$(highlighted_rows deep-clicked)"
+[ "$clicked_top" = "$deep_top" ] || fail "the click did not select the deep entry (highlight at ${clicked_top:-none}, entry at $deep_top)"
+click "${SET[@]}"
+settle 0.4
+shot deep-by-mouse
+[ "$(alive_pixels deep-by-mouse)" = "$(expected_pixels 1 $'OO\nOO')" ] || fail "the deep pattern did not load by mouse"
+note "the deep entry by mouse: scrolled to, clicked, loaded"
+close_within_a_second "closed after the deep entry"
+
+# The notice about a file that cannot be read holds nothing up: closing the
+# window with it open ends the program at once.
+launch
+rm "$work/cells/late.cells" && mkfifo "$work/cells/late.cells"
+click "${TREE_FIRST_ROW[@]}"
+xdotool key --window "$wid" End Up Up
+click "${SET[@]}"
+message=
+for _ in $(seq 50); do
+  message=$(xdotool search --onlyvisible --pid "$pid" --name "^Conway's Game of Life\$" | grep -vx "$wid" | head -n 1 || true)
+  [ -n "$message" ] && break
+  sleep 0.1
+done
+[ -n "$message" ] || fail "no message for a FIFO"
+shot notice-open
+close_within_a_second "closed with the notice open" 500
+
+# Each cell a square of whole device pixels at 1.5 and 2: a checkerboard
+# shows every cell as exactly k x k device pixels from the world's corner.
+checker=$'O.O.O.O.\n.O.O.O.O\nO.O.O.O.\n.O.O.O.O\nOO..OO..\n..OO..OO'
+tr -d '\r' <<<"$checker" >"$work/cells/row.cells"
+for factor in 1.5 2; do
+  k=${factor%.*}
+  QT_SCALE_FACTOR=$factor launch
+  # The client area in device pixels, positions scaled as Qt scales them.
+  ox=$(awk -v f="$factor" 'BEGIN {printf "%d", 205 * f + 0.5}')
+  oy=$(awk -v f="$factor" 'BEGIN {printf "%d", 20 * f + 0.5}')
+  scaled() { awk -v f="$factor" -v a="$1" 'BEGIN {printf "%d", a * f}'; }
+  click "$(scaled "${TREE_FIRST_ROW[0]}")" "$(scaled "${TREE_FIRST_ROW[1]}")"
+  xdotool key --window "$wid" End
+  click "$(scaled "${SET[0]}")" "$(scaled "${SET[1]}")"
+  settle 0.5
+  shot "scale-$factor"
+  crop "scale-$factor" "$ox" "$oy" $((WIDTH - ox)) $((HEIGHT - oy)) world
+  found=$(live_pixels_of "$shots/scale-$factor-world.png" "$k")
+  [ "$found" = "$(expected_pixels "$k" "$checker")" ] || fail "scale $factor: live pixels ${found:0:300}"
+  # The world starts at its corner: the pixel row above it and the column
+  # left of it hold none of its colours.
+  crop "scale-$factor" "$ox" $((oy - 1)) 400 1 above
+  crop "scale-$factor" $((ox - 1)) "$oy" 1 400 left
+  for part in above left; do
+    [[ "$(colours "$shots/scale-$factor-$part.png")" != *"$DEAD"* ]] || fail "scale $factor: world colour $part its corner"
+  done
+  note "scale $factor: each cell $k x $k device pixels from ($ox, $oy)"
+  close_within_a_second "closed at scale $factor"
+done
 
 note "all checks passed; pictures in $shots"

@@ -3,8 +3,13 @@
 // sees: the frames the worker paints and the message it raises.
 #include "app_test_support.h"
 
+#include "loading_sign.h"
+
+#include <QElapsedTimer>
 #include <QFile>
+#include <QLocale>
 #include <QMessageBox>
+#include <QTimer>
 
 #include <sys/stat.h>
 #include <fcntl.h>
@@ -38,6 +43,14 @@ private:
     bool ok_ = false;
 };
 
+// A file that takes minutes to read at any reader's speed and costs no disk:
+// a terabyte of holes, zero bytes to every reader.
+void write_endless_file(const QString& path) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.resize(qint64(1) << 40));
+}
+
 }  // namespace
 
 class LoadTest : public QObject {
@@ -47,6 +60,17 @@ class LoadTest : public QObject {
     std::unique_ptr<TestWindow> window;
 
     QImage world_shown() { return world_part(window->surface_copy()); }
+    Tessarin::LoadingSign* sign() { return window->findChild<Tessarin::LoadingSign*>("loadingSign"); }
+
+    // A shown window on a fresh random world, loading `endless` (made here).
+    void start_endless_load(const QString& endless) {
+        write_endless_file(endless);
+        window = std::make_unique<TestWindow>();
+        window->show();
+        QTRY_COMPARE(colours(world_shown()).size(), 2);
+        window->cmdstr.put(endless);
+        QTRY_VERIFY(is_open_here(endless));
+    }
     // The world in a frame painted after the worker's last command.
     QImage settled_world() {
         QTest::qWait(250);
@@ -117,13 +141,127 @@ private slots:
         QCOMPARE(BackgroundThread::left_running(), let_go);
     }
 
+    // A command given during a load that would take minutes: the load is
+    // given up and the command runs at once; meanwhile the world keeps the
+    // last picture painted, although the reader has cleared the grid.
+    void a_command_during_a_long_load_runs_at_once_data() {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("<clear>") << "<clear>";
+        QTest::newRow("<random>") << "<random>";
+        QTest::newRow("another file") << "row.cells";
+    }
+    void a_command_during_a_long_load_runs_at_once() {
+        QFETCH(QString, command);
+        const QString row = folder->path("cells/row.cells");
+        write_file(row, "OOO\n");
+        const QString endless = folder->path("cells/endless.cells");
+        start_endless_load(endless);
+        const QImage before = settled_world();
+        QVERIFY(colours(before).size() == 2);
+
+        QElapsedTimer since_set;
+        since_set.start();
+        window->press_set(command == "row.cells" ? window->find_leaf(row) : window->builtin(command));
+        QTRY_VERIFY(!is_open_here(endless));
+        const qint64 given_up_ms = since_set.elapsed();
+        const QImage after = settled_world();
+        if (command == "<clear>") QCOMPARE(colours(after), QSet<QRgb>{DEAD});
+        if (command == "<random>") QVERIFY(after != before && colours(after).size() == 2);
+        if (command == "row.cells") QCOMPARE(live_pixels(after), 3);
+        qInfo("load given up %lld ms after Set", given_up_ms);
+    }
+
+    void the_world_shown_during_a_load_is_the_last_painted() {
+        start_endless_load(folder->path("cells/endless.cells"));
+        const QImage during = world_shown();
+        QVERIFY(colours(during).size() == 2);  // the random world, not the cleared grid
+        QTest::qWait(700);
+        QCOMPARE(world_shown(), during);
+    }
+
+    // Shown once a load has run half a second, above the world and right
+    // of the counter, and gone when the load ends; a quick load never shows it.
+    void the_loading_sign_names_the_file_and_how_far_it_got() {
+        QElapsedTimer since_put;
+        since_put.start();
+        start_endless_load(folder->path("cells/endless.cells"));
+        if (since_put.elapsed() < 300) QVERIFY(!sign()->isVisible());
+        QTRY_VERIFY(sign()->isVisible());
+        QVERIFY(since_put.elapsed() >= Tessarin::LoadingSign::SHOW_AFTER.count());
+        QTRY_VERIFY(!sign()->text().contains(": 0 bytes"));
+        const QString text = sign()->text();
+        QVERIFY2(text.startsWith("Loading endless.cells: ") && text.contains(" of 1.0 TiB (") && text.endsWith(" %)"),
+                 qPrintable(text));
+
+        const QRect placed = sign()->geometry();
+        QVERIFY(!placed.isEmpty());
+        const QRect world(Tessarin::Mirvane::WORLD_ORIGIN, QSize(1024, 1024));
+        for (const QRect& kept : {window->panel1->geometry(), Tessarin::Mirvane::LABEL_RECT, world})
+            QVERIFY2(!placed.intersects(kept), qPrintable(QString("sign at %1,%2 %3x%4").arg(placed.x()).arg(placed.y())
+                                                              .arg(placed.width()).arg(placed.height())));
+
+        window->press_set(window->builtin("<clear>"));
+        QTRY_VERIFY(!sign()->isVisible());
+        window->press_set(window->add_file_leaf("row.cells", folder->path("cells/row.cells")));
+        for (int i = 0; i < 40; ++i) {
+            QTest::qWait(20);
+            QVERIFY(!sign()->isVisible());
+        }
+    }
+
+    void describe_says_what_and_how_far_data() {
+        QTest::addColumn<qint64>("read");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("known size") << qint64(3 << 20) << qint64(12 << 20) << "Loading a.lif: 3.0 MiB of 12.0 MiB (25 %)";
+        QTest::newRow("nothing read yet") << qint64(0) << qint64(2048) << "Loading a.lif: 0 bytes of 2.0 KiB (0 %)";
+        QTest::newRow("size unknown") << qint64(5 << 20) << qint64(-1) << "Loading a.lif: 5.0 MiB read";
+        QTest::newRow("grown past its size") << qint64(3000) << qint64(2048) << "Loading a.lif: 2.9 KiB read";
+        QTest::newRow("a terabyte") << (qint64(1) << 39) << (qint64(1) << 40) << "Loading a.lif: 512.0 GiB of 1.0 TiB (50 %)";
+    }
+    void describe_says_what_and_how_far() {
+        QFETCH(qint64, read);
+        QFETCH(qint64, size);
+        QFETCH(QString, expected);
+        const QLocale saved;
+        QLocale::setDefault(QLocale::c());  // the figures as the table writes them
+        const QString described = Tessarin::LoadingSign::describe("/any/dir/a.lif", read, size);
+        QLocale::setDefault(saved);
+        QCOMPARE(described, expected);
+    }
+
+    // The notice about a file that could not be read blocks nothing: the
+    // animation goes on behind it, and closing the window ends the program.
+    void the_load_failure_notice_blocks_nothing() {
+        window = std::make_unique<TestWindow>();
+        window->show();
+        QTest::mouseClick(window->button1, Qt::LeftButton);
+        window->press_set(window->add_file_leaf("gone.cells", folder->path("cells/gone.cells")));
+        QTRY_VERIFY(window->findChild<QMessageBox*>("loadFailure"));
+        auto* notice = window->findChild<QMessageBox*>("loadFailure");
+        QTRY_VERIFY(notice->isVisible());
+        QCOMPARE(notice->windowModality(), Qt::NonModal);
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        const int64_t steps = window->steps;
+        QTRY_VERIFY(window->steps > steps);
+
+        // The program's loop ends when the window closes, notice or not.
+        QTimer::singleShot(0, window.get(), [this] { window->close(); });
+        QTimer too_long;  // ends with the test, so it cannot stop a later one
+        too_long.setSingleShot(true);
+        connect(&too_long, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        too_long.start(5000);
+        QCOMPARE(QApplication::exec(), 0);
+    }
+
     // A load far longer than the close may wait: closing abandons it, the
     // half-read world is never painted, and the worker ends in time.
     void closing_during_a_long_load_never_shows_it() {
         const QString path = folder->path("cells/long.lif");
         QByteArray body = "x = 1024, y = 1024\n";
-        body += QByteArray("1024o$").repeated(10'000'000);  // 60 MB of full rows
+        body += QByteArray("1024o$").repeated(100'000);  // full rows, then holes to a terabyte
         write_file(path, body);
+        QVERIFY(QFile::resize(path, qint64(1) << 40));
         window = std::make_unique<TestWindow>();
         window->show();
         window->press_set(window->builtin("<clear>"));

@@ -1,0 +1,103 @@
+// The painted window at the device-pixel ratio this run was started with
+// (QT_SCALE_FACTOR; CTest runs it at several): every cell of the world is a
+// square of k x k device pixels of one colour, k the ratio rounded down, and
+// the world's top-left corner lies on a device pixel. Read back from the
+// worker's surface and from the window as Qt paints it.
+#include "app_test_support.h"
+
+#include <QResizeEvent>
+
+#include <cmath>
+
+using namespace test_support;
+using Tessarin::TurnOutcome;
+using Tessarin::WorkerPace;
+
+class ScaleTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestWindow> window;
+    qreal ratio = 1;
+    int k = 1;
+    QPoint origin;  // the world's top-left corner in device pixels
+
+    // The first pixel of `image` where the world is not as `bmp` says, each
+    // cell k x k from `origin`; empty when there is none.
+    QString first_misdrawn_cell(const QImage& image, const QImage& bmp) {
+        for (int r = 0; r < bmp.height(); ++r)
+            for (int c = 0; c < bmp.width(); ++c) {
+                const QRgb cell = bmp.pixel(c, r);
+                for (int y = 0; y < k; ++y)
+                    for (int x = 0; x < k; ++x) {
+                        const QPoint at = origin + QPoint(c * k + x, r * k + y);
+                        if (image.pixel(at) != cell)
+                            return QString("cell (%1, %2) at device pixel (%3, %4)").arg(r).arg(c).arg(at.x()).arg(at.y());
+                    }
+            }
+        return QString();
+    }
+
+private slots:
+    void init() {
+        window = std::make_unique<TestWindow>();
+        // Wide and tall enough that the whole world shows at every ratio.
+        window->resize(1300, 1100);
+        // A window never shown gets its resize event only when asked to paint.
+        QResizeEvent resized(window->size(), QSize(762, 541));
+        QApplication::sendEvent(window.get(), &resized);
+        ratio = window->devicePixelRatioF();
+        k = std::max(1, int(std::floor(ratio + 1e-6)));
+        origin = QPoint(qRound(205 * ratio), qRound(20 * ratio));
+        qInfo("device-pixel ratio %g, cells %d x %d device pixels", ratio, k, k);
+        // One idle turn paints the world and the counter; no worker thread runs.
+        FakeClock clock;
+        WorkerPace pace;
+        QCOMPARE(window->worker_turn(pace, clock), TurnOutcome::Continue);
+    }
+    void cleanup() { window.reset(); }
+
+    void the_surface_draws_each_cell_as_whole_device_pixels() {
+        const QImage surface = window->surface_copy();
+        QCOMPARE(surface.size(), QSize(int(std::ceil(1300 * ratio)), int(std::ceil(1100 * ratio))));
+        QString misdrawn = first_misdrawn_cell(surface, window->bmp());
+        QVERIFY2(misdrawn.isEmpty(), qPrintable(misdrawn));
+        // Nothing of the world left of or above its corner, nor past its end.
+        const QRgb background = surface.pixel(origin.x() + 1200 * int(ratio) / 2, 1);
+        QCOMPARE(surface.pixel(origin - QPoint(1, -5)), background);
+        QCOMPARE(surface.pixel(origin - QPoint(-5, 1)), background);
+        QCOMPARE(surface.pixel(origin + QPoint(1024 * k, 5)), background);
+        QCOMPARE(surface.pixel(origin + QPoint(5, 1024 * k)), background);
+    }
+
+    // What reaches the screen: the window painted as Qt paints it, at its
+    // own ratio, holds the same world pixel for pixel.
+    void the_window_shows_the_world_pixel_for_pixel() {
+        const QImage shown = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown.devicePixelRatio(), ratio);
+        QString misdrawn = first_misdrawn_cell(shown, window->bmp());
+        QVERIFY2(misdrawn.isEmpty(), qPrintable(misdrawn));
+    }
+
+    // The counter is scaled as Qt scales everything else: its black box
+    // covers the label's rectangle times the ratio.
+    void the_counter_is_scaled_with_the_window() {
+        const QImage shown = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect box = Tessarin::Mirvane::LABEL_RECT;
+        const QRect device(QPoint(std::ceil(box.left() * ratio), std::ceil(box.top() * ratio)),
+                           QPoint(std::floor((box.right() + 1) * ratio) - 1, std::floor((box.bottom() + 1) * ratio) - 1));
+        int black = 0, lime = 0;
+        for (int y = device.top(); y <= device.bottom(); ++y)
+            for (int x = device.left(); x <= device.right(); ++x) {
+                const QRgb p = shown.pixel(x, y);
+                black += p == qRgb(0, 0, 0);
+                lime += p == qRgb(0, 255, 0);
+            }
+        QVERIFY(black > device.width() * device.height() / 2);
+        QVERIFY(lime > 0);
+        QCOMPARE(shown.pixel(device.topLeft()), qRgb(0, 0, 0));
+        QCOMPARE(shown.pixel(device.bottomRight()), qRgb(0, 0, 0));
+    }
+};
+
+TESSARIN_QTEST_MAIN(ScaleTest)
+#include "scale_test.moc"
