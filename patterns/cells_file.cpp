@@ -2,6 +2,7 @@
 #include "cells_file.h"
 
 #include "life.h"
+#include "life106_line.h"
 #include "pattern_lines.h"
 #include "pattern_stream.h"
 #include "regular_file.h"
@@ -68,15 +69,17 @@ QStringView lowercase(QStringView text, QString& scratch) {
     return scratch;
 }
 
-// Feeds the line that `piece` begins, lowercased, to `line` and, while it
-// has not found one, to `header`, until the line ends.
+// Feeds the line that `piece` begins, lowercased, to `line` and, where they
+// are given, to `header` and `title`, until the line ends.
 void read_life_line(PatternStream& sr, LinePiece piece, QString& scratch, LifeLine& line,
-                    RendallHeader* header) {
+                    RendallHeader* header, Life106Title* title = nullptr) {
     for (;;) {
         const QStringView lowered = lowercase(piece.text, scratch);
         line.feed(lowered);
         if (header)
             header->feed(lowered);
+        if (title)
+            title->feed(lowered);
         if (piece.last || !sr.readLinePiece(piece))
             break;
     }
@@ -138,21 +141,53 @@ void CellsFile::ReadLifeFile(PatternStream& sr) {
     LinePiece piece;
     if (!FirstNotEmptyLine(sr, piece))
         return;
-    // The first non-empty line is an RLE header or the first Life 1.05 line.
+    // The first non-empty line is an RLE header, the Life 1.06 title or the
+    // first Life 1.05 line.
     QString scratch;
     RendallHeader header;
+    Life106Title title;
     LifeLine first;
-    read_life_line(sr, piece, scratch, first, &header);
+    read_life_line(sr, piece, scratch, first, &header, &title);
     if (header.found()) {
         ReadRendallBranch(sr, header);
         return;
     }
+    if (title.matched()) {
+        ReadLife106File(sr);
+        return;
+    }
     LifeCursor cursor;
     cursor.take(first);
+    // After a first "#" line, the first line that is neither empty nor a "#"
+    // line may be the RLE header that comment lines put off. Until then the
+    // lines set no cell, so the RLE branch can still start from a clear grid.
+    bool seeking_header = first.kind() != LifeLine::Kind::Row;
     while (sr.readLinePiece(piece)) {
         LifeLine line;
-        read_life_line(sr, piece, scratch, line, nullptr);
+        RendallHeader later;
+        read_life_line(sr, piece, scratch, line, seeking_header ? &later : nullptr);
+        if (seeking_header && line.kind() == LifeLine::Kind::Row && !line.isBlank()) {
+            if (later.found()) {
+                ReadRendallBranch(sr, later);
+                return;
+            }
+            seeking_header = false;
+        }
         cursor.take(line);
+    }
+}
+
+void CellsFile::ReadLife106File(PatternStream& sr) {
+    life_data2& grid = *data1;
+    LinePiece piece;
+    Life106Line line;
+    while (sr.readLinePiece(piece)) {
+        line.feed(piece.text);
+        if (!piece.last)
+            continue;
+        if (const auto cell = line.cell())
+            grid.set_s(static_cast<int>(512u + cell->second), static_cast<int>(512u + cell->first), true);
+        line = Life106Line();
     }
 }
 

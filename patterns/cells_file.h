@@ -55,9 +55,13 @@ public:
 
     // Plaintext: rows from (100, 100), only "O" is alive, "!" lines skipped.
     static void ReadCellsFile(PatternStream& sr);
-    // Life 1.05 around (512, 512), or RLE when the first non-empty line is
-    // an RLE header.
+    // Life 1.05 around (512, 512); RLE when the first non-empty line is an
+    // RLE header, or is a "#" line and the first later line that is neither
+    // empty nor a "#" line is one; Life 1.06 when the first non-empty line
+    // is "#Life 1.06".
     static void ReadLifeFile(PatternStream& sr);
+    // Life 1.06 after its title: each "x y" line sets cell (512 + y, 512 + x).
+    static void ReadLife106File(PatternStream& sr);
     // Skips the lines that are empty once trimmed; `line` becomes the first
     // piece of the next line from its first non-space character. False when
     // the text ends first.

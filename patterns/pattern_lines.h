@@ -67,6 +67,8 @@ public:
 
     void feed(QStringView lowered);
     Kind kind() const;
+    // Nothing but white space so far: an empty line once it has ended.
+    bool isBlank() const { return part_ == Part::Start; }
     // A "#p" line whose first two fields parse: its x and y.
     std::optional<std::pair<int32_t, int32_t>> origin() const;
     // Calls f(col) for every column, 0 to 1023, that holds a "*".
