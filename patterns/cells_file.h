@@ -2,16 +2,18 @@
 // Pattern files: loading one into the current grid, and the catalogue of
 // pattern files under "cells" for the window's tree.
 
+#include <QByteArray>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
 #include <atomic>
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
-class QFileInfo;
 class QIODevice;
 
 namespace Tessarin {
@@ -80,11 +82,14 @@ public:
     static const QRegularExpression rx_rendall_data;
 
 private:
-    // Scans one directory into `colec`. `open_dirs` holds the canonical
-    // paths of the directories being scanned above it, so that a symbolic
-    // link back up the tree ends the descent instead of looping.
-    static void RegisterFiles(const QFileInfo& info, std::vector<PatternNode>& colec,
-                              QStringList& open_dirs);
+    // A directory's device and inode: the same directory by any path.
+    using DirectoryId = std::pair<uint64_t, uint64_t>;
+    // Scans the directory at path `dir` (bytes, as the file system has it)
+    // into `colec`. `open_dirs` holds the directories being scanned above
+    // it, so that a symbolic link back up the tree ends the descent instead
+    // of looping.
+    static void RegisterFiles(const QByteArray& dir, std::vector<PatternNode>& colec,
+                              std::vector<DirectoryId>& open_dirs);
     static void ReadRendallBranch(PatternStream& sr, const RendallHeader& header);
 };
 
