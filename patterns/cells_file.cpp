@@ -2,7 +2,7 @@
 #include "cells_file.h"
 
 #include "life.h"
-#include "life106_line.h"
+#include "life106.h"
 #include "pattern_lines.h"
 #include "pattern_stream.h"
 #include "regular_file.h"
@@ -178,17 +178,10 @@ void CellsFile::ReadLifeFile(PatternStream& sr) {
 }
 
 void CellsFile::ReadLife106File(PatternStream& sr) {
-    life_data2& grid = *data1;
-    LinePiece piece;
-    Life106Line line;
-    while (sr.readLinePiece(piece)) {
-        line.feed(piece.text);
-        if (!piece.last)
-            continue;
-        if (const auto cell = line.cell())
-            grid.set_s(static_cast<int>(512u + cell->second), static_cast<int>(512u + cell->first), true);
-        line = Life106Line();
-    }
+    Life106Cells cells;
+    for (QStringView piece = sr.readPiece(); !piece.isEmpty(); piece = sr.readPiece())
+        cells.feed(piece);
+    cells.finish();
 }
 
 bool CellsFile::FirstNotEmptyLine(PatternStream& sr, LinePiece& line) {

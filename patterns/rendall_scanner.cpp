@@ -17,7 +17,9 @@ RendallScanner::RendallScanner(int px, int py)
 void RendallScanner::feed(QStringView piece) {
     // The state lives in locals while the loop runs: the grid's words are
     // stored to through a pointer that could otherwise alias the members.
+    // Runs gather in `row` until the row ends.
     life_data2& grid = *data1;
+    RowRuns row;
     const uint32_t px = px_, py = py_;
     uint32_t dx = dx_, dy = dy_;
     int64_t count = count_;
@@ -48,6 +50,7 @@ void RendallScanner::feed(QStringView piece) {
         count = kNoCount;
         switch (c) {
         case u'$':
+            row.flush(grid, px + dy);
             dy += n;
             dx = 0;
             break;
@@ -57,13 +60,14 @@ void RendallScanner::feed(QStringView piece) {
             break;
         case u'o':
         case u'O':
-            set_run(grid, px + dy, py + dx, n);
+            row.add(py + dx, n);
             dx += n;
             break;
         default:
             break;
         }
     }
+    row.flush(grid, px + dy);
     dx_ = dx;
     dy_ = dy;
     count_ = count;

@@ -1,4 +1,6 @@
-#include "life106_line.h"
+#include "life106.h"
+
+#include "life.h"
 
 #include <QChar>
 
@@ -24,25 +26,33 @@ void Life106Title::feed(QStringView lowered) {
     }
 }
 
-void Life106Line::feed(QStringView piece) {
+void Life106Cells::feed(QStringView text) {
+    // Locals in the loop: the grid's words could alias the members.
+    life_data2& grid = *data1;
     Part part = part_;
+    bool negative_x = negative_x_, negative_y = negative_y_;
     uint32_t x = x_, y = y_;
-    for (const QChar qc : piece) {
-        if (part >= Part::Rest)
-            break;
+    for (const QChar qc : text) {
         const char16_t c = qc.unicode();
+        if (c == u'\n' || c == u'\r') {
+            if (part == Part::Y || part == Part::Rest) {
+                // Unsigned negation is the two's complement: the low 10 bits of -x.
+                const uint32_t col = negative_x ? 0u - x : x, row = negative_y ? 0u - y : y;
+                grid.set_s(static_cast<int>(512u + row), static_cast<int>(512u + col), true);
+            }
+            part = Part::Lead;
+            negative_x = negative_y = false;
+            x = y = 0;
+            continue;
+        }
         const uint32_t digit = static_cast<uint32_t>(c) - u'0';
         switch (part) {
         case Part::Lead:
             if (is_space(c))
                 continue;
-            if (c == u'#') {
-                part = Part::Skip;
-                continue;
-            }
-            part = Part::Sign1;
-            if (c == u'+' || c == u'-') {
-                negative_x_ = c == u'-';
+            part = c == u'#' ? Part::Skip : Part::Sign1;
+            if (c == u'#' || c == u'+' || c == u'-') {
+                negative_x = c == u'-';
                 continue;
             }
             [[fallthrough]];
@@ -60,7 +70,7 @@ void Life106Line::feed(QStringView piece) {
                 continue;
             part = Part::Sign2;
             if (c == u'+' || c == u'-') {
-                negative_y_ = c == u'-';
+                negative_y = c == u'-';
                 continue;
             }
             [[fallthrough]];
@@ -75,19 +85,18 @@ void Life106Line::feed(QStringView piece) {
             continue;
         case Part::Rest:
         case Part::Skip:
-            break;
+            continue;
         }
     }
     part_ = part;
+    negative_x_ = negative_x;
+    negative_y_ = negative_y;
     x_ = x;
     y_ = y;
 }
 
-std::optional<std::pair<uint32_t, uint32_t>> Life106Line::cell() const {
-    if (part_ != Part::Y && part_ != Part::Rest)
-        return std::nullopt;
-    // Unsigned negation is the two's complement: the same low 10 bits as -x.
-    return std::pair{negative_x_ ? 0u - x_ : x_, negative_y_ ? 0u - y_ : y_};
+void Life106Cells::finish() {
+    feed(u"\n");
 }
 
 }  // namespace Tessarin

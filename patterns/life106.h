@@ -1,13 +1,11 @@
 #pragma once
 // Life 1.06: the first line "#Life 1.06", then one "x y" pair per live cell.
-// Both pieces here read a line in pieces of any size, in constant space.
+// Both pieces here read text in pieces of any size, in constant space.
 
 #include <QStringView>
 
 #include <cstdint>
 #include <string_view>
-#include <optional>
-#include <utility>
 
 namespace Tessarin {
 
@@ -24,16 +22,18 @@ private:
     bool spoiled_ = false;
 };
 
-// One line after the title. When it is not empty, not a "#" line, and its
-// first two white-space-separated fields are integers (an optional sign and
-// ASCII digits, any number of them), it names the cell x, y; both are kept
-// modulo 1024, which is exact for any length since 2^32 is a multiple of
-// 1024. Fields after the second are ignored.
-class Life106Line {
+// The text after the title, fed in pieces of any size, lines ending at CR
+// or LF. A line that is not empty, not a "#" line, and whose first two
+// white-space-separated fields are integers (an optional sign and ASCII
+// digits, any number of them) sets the cell (512 + y, 512 + x) through
+// set_s. Both are kept modulo 2^32, exact for any length, whose low 10 bits
+// are all set_s looks at. Fields after the second are ignored. An empty
+// line changes nothing, so a CRLF may count as two line ends.
+class Life106Cells {
 public:
-    void feed(QStringView piece);
-    // At the end of the line: x and y modulo 1024, or nothing.
-    std::optional<std::pair<uint32_t, uint32_t>> cell() const;
+    void feed(QStringView text);
+    // The text has ended: its last line, if it had no line end, counts too.
+    void finish();
 
 private:
     enum class Part : uint8_t { Lead, Sign1, X, Gap, Sign2, Y, Rest, Skip };
