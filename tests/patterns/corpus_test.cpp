@@ -60,6 +60,21 @@ TEST(Corpus, EveryFileLoadsAsTheIndependentReadingSays) {
     }
 }
 
+// The hostile fixtures, made for the purpose, under each reader's extension.
+TEST(Fixtures, LoadAsTheIndependentReadingSays) {
+    QDirIterator it(QStringLiteral(TESSARIN_FIXTURES_DIR), QDir::Files);
+    QTemporaryDir dir;
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QByteArray bytes = read_bytes(path);
+        for (const char* ext : {".cells", ".lif"}) {
+            const QString copy = dir.filePath(QFileInfo(path).fileName() + ext);
+            write_file(copy, bytes);
+            expect_reference_load(copy, bytes);
+        }
+    }
+}
+
 // Life 1.06 files and RLE headers after comment lines are read now; every
 // real file that loaded with cells before loads exactly as it did, and the
 // mends change only files that loaded empty. The shipped library and the
