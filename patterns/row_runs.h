@@ -10,10 +10,14 @@
 #include "life.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
 namespace Tessarin {
+
+// A 64-bit word read from lanes 2k and 2k + 1 holds lane 2k in its low half.
+static_assert(std::endian::native == std::endian::little);
 
 class RowRuns {
 public:
