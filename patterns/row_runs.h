@@ -1,11 +1,11 @@
 #pragma once
 // Live runs of one row, gathered 64 cells to a word in a row of our own and
-// then ORed into the grid's row once (the layout is the one core/life.h
-// describes: a row of a strip is 128 bits, its bit b column 128 * strip + b).
-// A run of n cells costs about n / 64 word writes. Gathering first matters:
-// the grid's words of one row lie 16 KiB apart, and writing them run by run,
-// each read just after a write to the same offset in another strip, was
-// several times slower than writing a contiguous row.
+// ORed into the grid's row once, when the row ends (the grid's layout is the
+// one core/life.h describes: a row of a strip is 128 bits, its bit b column
+// 128 * strip + b). A run of n cells costs about n / 64 word writes.
+// Gathering first matters: the grid's words of one row lie 16 KiB apart,
+// and writing them run by run measured several times slower than writing a
+// contiguous row and copying it over once.
 
 #include "life.h"
 
@@ -26,37 +26,9 @@ public:
     void add(uint32_t col, uint32_t n) {
         if (n == 0)
             return;
-        if (n >= 1024) {
-            span(0, 1024);
-            return;
-        }
-        const uint32_t from = col & 1023, to = from + n;
-        if (to <= 1024) {
-            span(from, to);
-            return;
-        }
-        span(from, 1024);
-        span(0, to - 1024);
-    }
-
-    // ORs what was gathered into `row` (wrapped) of `grid` and starts afresh.
-    void flush(life_data2& grid, uint32_t row) {
-        row &= 1023;
-        for (uint32_t h = lo_; h <= hi_ && h < 16; ++h) {
-            uint32_t* at = grid.data + ((((h >> 1) << 10) | row) << 2) + 2 * (h & 1);
-            uint64_t word;  // memcpy keeps to the grid's own 32-bit type
-            std::memcpy(&word, at, sizeof word);
-            word |= bits_[h];
-            std::memcpy(at, &word, sizeof word);
-            bits_[h] = 0;
-        }
-        lo_ = 16;
-        hi_ = 0;
-    }
-
-private:
-    // Columns from .. to - 1; 0 <= from < to <= 1024.
-    void span(uint32_t from, uint32_t to) {
+        // Laid out over two widths of the row, so that a run never needs
+        // cutting where it wraps; the flush folds the second width over the first.
+        const uint32_t from = col & 1023, to = from + std::min(n, 1024u);
         const uint32_t h0 = from >> 6, h1 = (to - 1) >> 6;
         const uint64_t head = ~uint64_t{0} << (from & 63), tail = ~uint64_t{0} >> (63 - ((to - 1) & 63));
         lo_ = std::min(lo_, h0);
@@ -71,8 +43,45 @@ private:
         bits_[h1] |= tail;
     }
 
-    uint64_t bits_[16] = {};
-    uint32_t lo_ = 16, hi_ = 0;  // the words written since the last flush
+    // ORs what was gathered into `row` (wrapped) of `grid` and starts afresh.
+    void flush(life_data2& grid, uint32_t row) {
+        if (lo_ > hi_)
+            return;
+        if (hi_ >= kWords) {
+            for (uint32_t h = kWords; h <= hi_; ++h) {
+                bits_[h - kWords] |= bits_[h];
+                bits_[h] = 0;
+            }
+            lo_ = 0;
+            hi_ = kWords - 1;
+        }
+        row &= 1023;
+        for (uint32_t h = lo_; h <= hi_; ++h) {
+            uint64_t word = bits_[h];
+            bits_[h] = 0;
+            uint32_t* at = word_at(grid, row, h);
+            // A word the runs fill needs no read of what it held.
+            if (word != ~uint64_t{0}) {
+                uint64_t held;
+                std::memcpy(&held, at, sizeof held);  // keeps to the grid's own type
+                word |= held;
+            }
+            std::memcpy(at, &word, sizeof word);
+        }
+        lo_ = 2 * kWords;
+        hi_ = 0;
+    }
+
+private:
+    static constexpr uint32_t kWords = 16;  // 64-bit words in a row
+
+    // The 32-bit lanes of the 64 cells from column 64 h.
+    static uint32_t* word_at(life_data2& grid, uint32_t row, uint32_t h) {
+        return grid.data + ((((h >> 1) << 10) | row) << 2) + 2 * (h & 1);
+    }
+
+    uint64_t bits_[2 * kWords] = {};
+    uint32_t lo_ = 2 * kWords, hi_ = 0;  // the words written since the last flush
 };
 
 }  // namespace Tessarin
