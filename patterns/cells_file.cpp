@@ -54,11 +54,17 @@ struct LifeCursor {
     }
 };
 
+bool is_ascii(QStringView text) {
+    char16_t any = 0;  // a reduction without an early exit, which vectorises
+    for (const QChar c : text)
+        any |= c.unicode();
+    return any < 0x80;
+}
+
 // `text` lowercased into `scratch`. ASCII text, the usual case, is lowered
 // here without allocating a string per line.
 QStringView lowercase(QStringView text, QString& scratch) {
-    const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
-    if (!ascii) {
+    if (!is_ascii(text)) {
         scratch = text.toString().toLower();
         return scratch;
     }
@@ -69,22 +75,48 @@ QStringView lowercase(QStringView text, QString& scratch) {
     return scratch;
 }
 
-// Feeds the line that `piece` begins, lowercased, to `line` and, where they
-// are given, to `header` and `title`, until the line ends.
+// Feeds the line that `piece` begins to `line` and, where they are given,
+// lowercased to `header` and `title`, until the line ends. LifeLine reads
+// ASCII text in either case; other text may change length when lowered, so
+// it gets that text lowered, as the format wants.
 void read_life_line(PatternStream& sr, LinePiece piece, QString& scratch, LifeLine& line,
                     RendallHeader* header, Life106Title* title = nullptr) {
     for (;;) {
-        const QStringView lowered = lowercase(piece.text, scratch);
-        line.feed(lowered);
-        if (header)
-            header->feed(lowered);
-        if (title)
-            title->feed(lowered);
+        if (!header && !title && is_ascii(piece.text)) {
+            line.feed(piece.text);
+        } else {
+            const QStringView lowered = lowercase(piece.text, scratch);
+            line.feed(lowered);
+            if (header)
+                header->feed(lowered);
+            if (title)
+                title->feed(lowered);
+        }
         if (piece.last || !sr.readLinePiece(piece))
             break;
     }
     if (header)
         header->endLine();
+}
+
+// After a first "#" line, the first line that is neither empty nor a "#"
+// line may be the RLE header that comment lines put off. Reads the lines up
+// to and including that one into `cursor`, or only up to it when it holds
+// the header; true then, with the header in `header`. The lines before it
+// set no cell, so the RLE branch still starts from a clear grid.
+bool header_after_comments(PatternStream& sr, QString& scratch, LifeCursor& cursor, RendallHeader& header) {
+    LinePiece piece;
+    while (sr.readLinePiece(piece)) {
+        LifeLine line;
+        header = RendallHeader();
+        read_life_line(sr, piece, scratch, line, &header);
+        if (line.kind() == LifeLine::Kind::Row && !line.isBlank() && header.found())
+            return true;
+        cursor.take(line);
+        if (line.kind() == LifeLine::Kind::Row && !line.isBlank())
+            return false;
+    }
+    return false;
 }
 
 }  // namespace
@@ -158,21 +190,13 @@ void CellsFile::ReadLifeFile(PatternStream& sr) {
     }
     LifeCursor cursor;
     cursor.take(first);
-    // After a first "#" line, the first line that is neither empty nor a "#"
-    // line may be the RLE header that comment lines put off. Until then the
-    // lines set no cell, so the RLE branch can still start from a clear grid.
-    bool seeking_header = first.kind() != LifeLine::Kind::Row;
+    if (first.kind() != LifeLine::Kind::Row && header_after_comments(sr, scratch, cursor, header)) {
+        ReadRendallBranch(sr, header);
+        return;
+    }
     while (sr.readLinePiece(piece)) {
         LifeLine line;
-        RendallHeader later;
-        read_life_line(sr, piece, scratch, line, seeking_header ? &later : nullptr);
-        if (seeking_header && line.kind() == LifeLine::Kind::Row && !line.isBlank()) {
-            if (later.found()) {
-                ReadRendallBranch(sr, later);
-                return;
-            }
-            seeking_header = false;
-        }
+        read_life_line(sr, piece, scratch, line, nullptr);
         cursor.take(line);
     }
 }

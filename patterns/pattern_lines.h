@@ -58,14 +58,15 @@ private:
     bool rest_has_text_ = false;
 };
 
-// A Life 1.05 line, fed lowercased: a "#p" origin line, another "#" line, or
+// A Life 1.05 line, fed lowercased (or, when it is ASCII, as it is: only
+// the "p" of "#p" has a case that matters, and it is taken in both): a "#p" origin line, another "#" line, or
 // a data row whose "*" cells it collects by column modulo 1024, counted from
 // the first character after the leading white space.
 class LifeLine {
 public:
     enum class Kind { Row, Comment, Origin };
 
-    void feed(QStringView lowered);
+    void feed(QStringView text);
     Kind kind() const;
     // Nothing but white space so far: an empty line once it has ended.
     bool isBlank() const { return part_ == Part::Start; }
