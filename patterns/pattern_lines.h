@@ -58,10 +58,11 @@ private:
     bool rest_has_text_ = false;
 };
 
-// A Life 1.05 line, fed lowercased (or, when it is ASCII, as it is: only
-// the "p" of "#p" has a case that matters, and it is taken in both): a "#p" origin line, another "#" line, or
-// a data row whose "*" cells it collects by column modulo 1024, counted from
-// the first character after the leading white space.
+// A Life 1.05 line: a "#p" origin line, another "#" line, or a data row
+// whose "*" cells it collects by column modulo 1024, counted from the first
+// character after the leading white space. It is fed lowercased, or as it is
+// when it is ASCII: only the "p" of "#p" has a case that matters, and both
+// are taken.
 class LifeLine {
 public:
     enum class Kind { Row, Comment, Origin };
