@@ -17,8 +17,9 @@ namespace Tessarin {
 
 namespace {
 
+// The name as the tree shows it: bytes that are not UTF-8 as U+FFFD.
 [[noreturn]] void refuse(const QString& fname, const QString& reason) {
-    throw std::runtime_error((fname + QStringLiteral(": ") + reason).toStdString());
+    throw std::runtime_error((shown_file_name(fname) + QStringLiteral(": ") + reason).toStdString());
 }
 
 QString system_reason(int error) {

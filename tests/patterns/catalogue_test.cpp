@@ -17,6 +17,7 @@
 #include <clocale>
 
 using Tessarin::CellsFile;
+using Tessarin::decode_file_name;
 using Tessarin::encode_file_name;
 using Tessarin::PatternNode;
 
@@ -204,6 +205,13 @@ TEST_F(Catalogue, NameNotUtf8IsListedAndOpensByItsTag) {
     ::unlink(root + "/cells/M\xFCll/x\xFF\xFE.cells");
     ::rmdir(root + "/cells/M\xFCll");
     ::unlink(root + "/cells/caf\xE9.lif");
+    // Gone, it is refused with its name as the tree shows it.
+    try {
+        CellsFile::OpenFile(decode_file_name(root + "/cells/caf\xE9.lif"));
+        ADD_FAILURE() << "a missing file loaded";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("/cells/caf\uFFFD.lif: No such file"), std::string::npos) << e.what();
+    }
 }
 
 // The extension is the file name's, never a folder's.
