@@ -1,5 +1,6 @@
 #include "loading_sign.h"
 
+#include "file_names.h"
 #include "load_watch.h"
 
 #include <QFileInfo>
@@ -26,7 +27,7 @@ LoadingSign::LoadingSign(std::shared_ptr<const LoadWatch> watch, QWidget* parent
 
 QString LoadingSign::describe(const QString& path, int64_t bytes_read, int64_t total_size) {
     const QLocale locale;
-    const QString name = QFileInfo(path).fileName();
+    const QString name = shown_file_name(QFileInfo(path).fileName());
     const QString read = locale.formattedDataSize(bytes_read, 1);
     if (total_size <= 0 || bytes_read > total_size)
         return QStringLiteral("Loading %1: %2 read").arg(name, read);
@@ -43,7 +44,7 @@ void LoadingSign::refresh() {
     }
     const QString text = describe(load->path, load->bytes_read, load->total_size);
     setText(fontMetrics().elidedText(text, Qt::ElideMiddle, width()));
-    setToolTip(load->path);
+    setToolTip(shown_file_name(load->path));
     show();
 }
 

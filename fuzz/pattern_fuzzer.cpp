@@ -27,6 +27,8 @@ const Reader kReaders[] = {
     {"f.cells", ""},
     {"f.lif", ""},
     {"f.lif", "x = 5, y = 7\n"},  // straight into the RLE body
+    {"f.lif", "#Life 1.06\n"},    // straight into the Life 1.06 lines
+    {"f.lif", "#C comment\n"},    // comments: the next other line may be an RLE header
 };
 constexpr int kReaderCount = sizeof kReaders / sizeof kReaders[0];
 

@@ -1,7 +1,9 @@
 // Loading one pattern file into the current grid.
 #include "cells_file.h"
 
+#include "file_names.h"
 #include "life.h"
+#include "life106.h"
 #include "load_progress.h"
 #include "pattern_lines.h"
 #include "pattern_stream.h"
@@ -54,11 +56,17 @@ struct LifeCursor {
     }
 };
 
+bool is_ascii(QStringView text) {
+    char16_t any = 0;  // a reduction without an early exit, which vectorises
+    for (const QChar c : text)
+        any |= c.unicode();
+    return any < 0x80;
+}
+
 // `text` lowercased into `scratch`. ASCII text, the usual case, is lowered
 // here without allocating a string per line.
 QStringView lowercase(QStringView text, QString& scratch) {
-    const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
-    if (!ascii) {
+    if (!is_ascii(text)) {
         scratch = text.toString().toLower();
         return scratch;
     }
@@ -69,20 +77,48 @@ QStringView lowercase(QStringView text, QString& scratch) {
     return scratch;
 }
 
-// Feeds the line that `piece` begins, lowercased, to `line` and, while it
-// has not found one, to `header`, until the line ends.
+// Feeds the line that `piece` begins to `line` and, where they are given,
+// lowercased to `header` and `title`, until the line ends. LifeLine reads
+// ASCII text in either case; other text may change length when lowered, so
+// it gets that text lowered, as the format wants.
 void read_life_line(PatternStream& sr, LinePiece piece, QString& scratch, LifeLine& line,
-                    RendallHeader* header) {
+                    RendallHeader* header, Life106Title* title = nullptr) {
     for (;;) {
-        const QStringView lowered = lowercase(piece.text, scratch);
-        line.feed(lowered);
-        if (header)
-            header->feed(lowered);
+        if (!header && !title && is_ascii(piece.text)) {
+            line.feed(piece.text);
+        } else {
+            const QStringView lowered = lowercase(piece.text, scratch);
+            line.feed(lowered);
+            if (header)
+                header->feed(lowered);
+            if (title)
+                title->feed(lowered);
+        }
         if (piece.last || !sr.readLinePiece(piece))
             break;
     }
     if (header)
         header->endLine();
+}
+
+// After a first "#" line, the first line that is neither empty nor a "#"
+// line may be the RLE header that comment lines put off. Reads the lines up
+// to and including that one into `cursor`, or only up to it when it holds
+// the header; true then, with the header in `header`. The lines before it
+// set no cell, so the RLE branch still starts from a clear grid.
+bool header_after_comments(PatternStream& sr, QString& scratch, LifeCursor& cursor, RendallHeader& header) {
+    LinePiece piece;
+    while (sr.readLinePiece(piece)) {
+        LifeLine line;
+        header = RendallHeader();
+        read_life_line(sr, piece, scratch, line, &header);
+        if (line.kind() == LifeLine::Kind::Row && !line.isBlank() && header.found())
+            return true;
+        cursor.take(line);
+        if (line.kind() == LifeLine::Kind::Row && !line.isBlank())
+            return false;
+    }
+    return false;
 }
 
 }  // namespace
@@ -111,7 +147,7 @@ void CellsFile::OpenFile(const QString& fname, const std::atomic<bool>& abandon,
     progress.total_size = file.size() > 0 ? file.size() : -1;
     ReadDevice(file, fname, abandon, &progress);
     if (file.error() != QFileDevice::NoError)
-        throw std::runtime_error((fname + QStringLiteral(": ") + file.errorString()).toStdString());
+        throw std::runtime_error((shown_file_name(fname) + QStringLiteral(": ") + file.errorString()).toStdString());
 }
 
 void CellsFile::ReadDevice(QIODevice& device, const QString& fname) {
@@ -147,22 +183,39 @@ void CellsFile::ReadLifeFile(PatternStream& sr) {
     LinePiece piece;
     if (!FirstNotEmptyLine(sr, piece))
         return;
-    // The first non-empty line is an RLE header or the first Life 1.05 line.
+    // The first non-empty line is an RLE header, the Life 1.06 title or the
+    // first Life 1.05 line.
     QString scratch;
     RendallHeader header;
+    Life106Title title;
     LifeLine first;
-    read_life_line(sr, piece, scratch, first, &header);
+    read_life_line(sr, piece, scratch, first, &header, &title);
     if (header.found()) {
         ReadRendallBranch(sr, header);
         return;
     }
+    if (title.matched()) {
+        ReadLife106File(sr);
+        return;
+    }
     LifeCursor cursor;
     cursor.take(first);
+    if (first.kind() != LifeLine::Kind::Row && header_after_comments(sr, scratch, cursor, header)) {
+        ReadRendallBranch(sr, header);
+        return;
+    }
     while (sr.readLinePiece(piece)) {
         LifeLine line;
         read_life_line(sr, piece, scratch, line, nullptr);
         cursor.take(line);
     }
+}
+
+void CellsFile::ReadLife106File(PatternStream& sr) {
+    Life106Cells cells;
+    for (QStringView piece = sr.readPiece(); !piece.isEmpty(); piece = sr.readPiece())
+        cells.feed(piece);
+    cells.finish();
 }
 
 bool CellsFile::FirstNotEmptyLine(PatternStream& sr, LinePiece& line) {

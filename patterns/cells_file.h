@@ -2,16 +2,18 @@
 // Pattern files: loading one into the current grid, and the catalogue of
 // pattern files under "cells" for the window's tree.
 
+#include <QByteArray>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
 #include <atomic>
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
-class QFileInfo;
 class QIODevice;
 
 namespace Tessarin {
@@ -59,9 +61,13 @@ public:
 
     // Plaintext: rows from (100, 100), only "O" is alive, "!" lines skipped.
     static void ReadCellsFile(PatternStream& sr);
-    // Life 1.05 around (512, 512), or RLE when the first non-empty line is
-    // an RLE header.
+    // Life 1.05 around (512, 512); RLE when the first non-empty line is an
+    // RLE header, or is a "#" line and the first later line that is neither
+    // empty nor a "#" line is one; Life 1.06 when the first non-empty line
+    // is "#Life 1.06".
     static void ReadLifeFile(PatternStream& sr);
+    // Life 1.06 after its title: each "x y" line sets cell (512 + y, 512 + x).
+    static void ReadLife106File(PatternStream& sr);
     // Skips the lines that are empty once trimmed; `line` becomes the first
     // piece of the next line from its first non-space character. False when
     // the text ends first.
@@ -80,11 +86,14 @@ public:
     static const QRegularExpression rx_rendall_data;
 
 private:
-    // Scans one directory into `colec`. `open_dirs` holds the canonical
-    // paths of the directories being scanned above it, so that a symbolic
-    // link back up the tree ends the descent instead of looping.
-    static void RegisterFiles(const QFileInfo& info, std::vector<PatternNode>& colec,
-                              QStringList& open_dirs);
+    // A directory's device and inode: the same directory by any path.
+    using DirectoryId = std::pair<uint64_t, uint64_t>;
+    // Scans the directory at path `dir` (bytes, as the file system has it)
+    // into `colec`. `open_dirs` holds the directories being scanned above
+    // it, so that a symbolic link back up the tree ends the descent instead
+    // of looping.
+    static void RegisterFiles(const QByteArray& dir, std::vector<PatternNode>& colec,
+                              std::vector<DirectoryId>& open_dirs);
     static void ReadRendallBranch(PatternStream& sr, const RendallHeader& header);
 };
 

@@ -101,8 +101,8 @@ std::optional<std::pair<int32_t, int32_t>> OriginFields::value() const {
     return std::pair{*x_value, *y_value};
 }
 
-void LifeLine::feed(QStringView lowered) {
-    for (const QChar c : lowered) {
+void LifeLine::feed(QStringView text) {
+    for (const QChar c : text) {
         switch (part_) {
         case Part::Start:
             if (c.isSpace())
@@ -119,7 +119,7 @@ void LifeLine::feed(QStringView lowered) {
             ++index_;
             break;
         case Part::Hash:
-            part_ = c == u'p' ? Part::Origin : Part::Comment;
+            part_ = c == u'p' || c == u'P' ? Part::Origin : Part::Comment;
             break;
         case Part::Origin:
             fields_.push(c);

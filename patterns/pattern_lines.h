@@ -58,15 +58,19 @@ private:
     bool rest_has_text_ = false;
 };
 
-// A Life 1.05 line, fed lowercased: a "#p" origin line, another "#" line, or
-// a data row whose "*" cells it collects by column modulo 1024, counted from
-// the first character after the leading white space.
+// A Life 1.05 line: a "#p" origin line, another "#" line, or a data row
+// whose "*" cells it collects by column modulo 1024, counted from the first
+// character after the leading white space. It is fed lowercased, or as it is
+// when it is ASCII: only the "p" of "#p" has a case that matters, and both
+// are taken.
 class LifeLine {
 public:
     enum class Kind { Row, Comment, Origin };
 
-    void feed(QStringView lowered);
+    void feed(QStringView text);
     Kind kind() const;
+    // Nothing but white space so far: an empty line once it has ended.
+    bool isBlank() const { return part_ == Part::Start; }
     // A "#p" line whose first two fields parse: its x and y.
     std::optional<std::pair<int32_t, int32_t>> origin() const;
     // Calls f(col) for every column, 0 to 1023, that holds a "*".

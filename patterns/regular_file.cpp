@@ -1,5 +1,7 @@
 #include "regular_file.h"
 
+#include "file_names.h"
+
 #include <QFile>
 #include <QString>
 
@@ -15,8 +17,9 @@ namespace Tessarin {
 
 namespace {
 
+// The name as the tree shows it: bytes that are not UTF-8 as U+FFFD.
 [[noreturn]] void refuse(const QString& fname, const QString& reason) {
-    throw std::runtime_error((fname + QStringLiteral(": ") + reason).toStdString());
+    throw std::runtime_error((shown_file_name(fname) + QStringLiteral(": ") + reason).toStdString());
 }
 
 QString system_reason(int error) {
@@ -42,7 +45,7 @@ void open_regular_file(const QString& fname, QFile& file) {
     // The check is made on what was opened, not on the name beforehand, so
     // that nothing can be swapped in between. O_NONBLOCK changes nothing for
     // a regular file; for a FIFO it keeps open() from waiting for a writer.
-    const int fd = ::open(QFile::encodeName(fname).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::open(encode_file_name(fname).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         refuse(fname, system_reason(errno));
     struct stat st {};

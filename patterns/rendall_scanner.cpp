@@ -1,54 +1,76 @@
 #include "rendall_scanner.h"
 
 #include "life.h"
+#include "row_runs.h"
 
-#include <algorithm>
 #include <cstdint>
 
 namespace Tessarin {
 
 namespace {
-
-constexpr uint32_t kIntMax = 2147483647u;
-// A run longer than the torus is wide writes nothing new after 1024 cells.
-constexpr uint32_t kMaxRunWrites = 1024;
-
+constexpr int64_t kIntMax = 2147483647;
 }  // namespace
 
 RendallScanner::RendallScanner(int px, int py)
     : px_(static_cast<uint32_t>(px)), py_(static_cast<uint32_t>(py)) {}
 
 void RendallScanner::feed(QStringView piece) {
-    for (const QChar qc : piece) {
-        const char16_t c = qc.unicode();
-        if (c >= u'0' && c <= u'9') {
-            const uint32_t digit = c - u'0';
-            count_too_big_ = count_too_big_ || count_ > (kIntMax - digit) / 10;
-            count_ = count_too_big_ ? 0 : count_ * 10 + digit;
-            has_count_ = true;
-            continue;
+    // The state lives in locals while the loop runs: the grid's words are
+    // stored to through a pointer that could otherwise alias the members.
+    // Runs gather in `row` until the row ends.
+    life_data2& grid = *data1;
+    RowRuns row;
+    const uint32_t px = px_, py = py_;
+    uint32_t dx = dx_, dy = dy_;
+    int64_t count = count_;
+    const char16_t* p = piece.utf16();
+    const char16_t* const end = p + piece.size();
+    for (; p != end; ++p) {
+        char16_t c = *p;
+        uint32_t digit = static_cast<uint32_t>(c) - u'0';
+        if (digit < 10) {
+            // The digits in a row, in a register; past the int range, where
+            // the count is unparsable, it stops growing.
+            int64_t value = count < 0 ? 0 : count;
+            do {
+                if (value <= kIntMax)
+                    value = value * 10 + digit;
+                if (++p == end)
+                    break;
+                c = *p;
+                digit = static_cast<uint32_t>(c) - u'0';
+            } while (digit < 10);
+            count = value;
+            if (p == end)
+                break;
         }
-        if (c == u'$' || c == u'b' || c == u'o' || c == u'B' || c == u'O')
-            // An empty or unparsable count is 1; a count of 0 stays 0.
-            apply(c, has_count_ && !count_too_big_ ? count_ : 1u);
+        // An empty or unparsable count is 1; a count of 0 stays 0.
+        const uint32_t n = count < 0 || count > kIntMax ? 1u : static_cast<uint32_t>(count);
         // Digits not directly followed by a tag are no count.
-        has_count_ = count_too_big_ = false;
-        count_ = 0;
+        count = kNoCount;
+        switch (c) {
+        case u'$':
+            row.flush(grid, px + dy);
+            dy += n;
+            dx = 0;
+            break;
+        case u'b':
+        case u'B':
+            dx += n;
+            break;
+        case u'o':
+        case u'O':
+            row.add(py + dx, n);
+            dx += n;
+            break;
+        default:
+            break;
+        }
     }
-}
-
-void RendallScanner::apply(char16_t type, uint32_t n) {
-    if (type == u'$') {
-        dy_ += n;
-        dx_ = 0;
-    } else if (type == u'b' || type == u'B') {
-        dx_ += n;
-    } else {  // o or O
-        const uint32_t writes = std::min(n, kMaxRunWrites);
-        for (uint32_t k = 0; k < writes; ++k)
-            data1->set_s(static_cast<int>(px_ + dy_), static_cast<int>(py_ + dx_ + k), true);
-        dx_ += n;
-    }
+    row.flush(grid, px + dy);
+    dx_ = dx;
+    dy_ = dy;
+    count_ = count;
 }
 
 }  // namespace Tessarin

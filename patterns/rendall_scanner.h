@@ -20,16 +20,15 @@ public:
     void feed(QStringView piece);
 
 private:
-    void apply(char16_t type, uint32_t n);
-
     // Positions are kept modulo 2^32: the torus only looks at the low 10
     // bits, and unsigned arithmetic wraps without undefined behaviour.
     uint32_t px_, py_;
     uint32_t dx_ = 0, dy_ = 0;
-    // The count being read: its digits so far, or none.
-    bool has_count_ = false;
-    bool count_too_big_ = false;  // beyond the signed 32-bit range
-    uint32_t count_ = 0;
+    // The count being read: kNoCount, or its value so far, which stops
+    // growing once it is beyond the signed 32-bit range.
+    int64_t count_ = kNoCount;
+
+    static constexpr int64_t kNoCount = -1;
 };
 
 }  // namespace Tessarin

@@ -1,6 +1,8 @@
 // The catalogue of "cells" on temporary trees.
 #include "cells_file.h"
+#include "file_names.h"
 #include "grid_probe.h"
+#include "life.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,10 +10,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <clocale>
+
 using Tessarin::CellsFile;
+using Tessarin::decode_file_name;
+using Tessarin::encode_file_name;
 using Tessarin::PatternNode;
 
 namespace {
@@ -151,6 +158,62 @@ TEST_F(Catalogue, FileDeletedAfterTheScanIsRefused) {
     expect_refused(*nodes[0].tag, "No such file");
 }
 
+// A Latin-1 name from an old archive is listed under the C and the UTF-8
+// locale alike, shown with its stray byte replaced, and its tag opens that
+// very file; a directory so named is a group like any other.
+TEST_F(Catalogue, NameNotUtf8IsListedAndOpensByItsTag) {
+    const QByteArray root = encode_file_name(dir_.path());
+    ASSERT_EQ(::mkdir(root + "/cells", 0700), 0);
+    ASSERT_EQ(::mkdir(root + "/cells/M\xFCll", 0700), 0);
+    const auto create = [&](const QByteArray& relative, const QByteArray& bytes) {
+        const int fd = ::open(root + "/" + relative, O_WRONLY | O_CREAT | O_EXCL, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, bytes.constData(), bytes.size()), bytes.size());
+        ::close(fd);
+    };
+    create("cells/caf\xE9.lif", "*\n");
+    create("cells/caf\xC3\xA9.lif", "**\n");  // the same name in UTF-8: another file
+    create("cells/M\xFCll/x\xFF\xFE.cells", "O\n");
+    const std::string saved = std::setlocale(LC_ALL, nullptr);
+    for (const char* locale : {"C", "C.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        if (!std::setlocale(LC_ALL, locale))
+            continue;
+        std::vector<PatternNode> nodes;
+        CellsFile::RegisterFiles(nodes);
+        ASSERT_EQ(nodes.size(), 3u);
+        EXPECT_EQ(nodes[0].text, QString::fromUtf8(":: M\uFFFDll ::"));
+        ASSERT_EQ(nodes[0].children.size(), 1u);
+        EXPECT_EQ(nodes[0].children[0].text, QString::fromUtf8("x\uFFFD\uFFFD.cells"));
+        EXPECT_EQ(nodes[1].text, QString::fromUtf8("caf\u00E9.lif"));
+        EXPECT_EQ(nodes[2].text, QString::fromUtf8("caf\uFFFD.lif"));
+        EXPECT_EQ(encode_file_name(*nodes[2].tag), root + "/cells/caf\xE9.lif");
+        EXPECT_EQ(encode_file_name(*nodes[0].children[0].tag), root + "/cells/M\xFCll/x\xFF\xFE.cells");
+        const std::pair<const PatternNode*, std::vector<Cell>> loads[] = {
+            {&nodes[2], {{512, 512}}},
+            {&nodes[1], {{512, 512}, {512, 513}}},
+            {&nodes[0].children[0], {{100, 100}}},
+        };
+        for (const auto& [node, cells] : loads) {
+            fill_marker_world();
+            ASSERT_NO_THROW(CellsFile::OpenFile(*node->tag));
+            EXPECT_EQ(live_cells(), cells) << node->text.toStdString();
+        }
+    }
+    std::setlocale(LC_ALL, saved.c_str());
+    // QTemporaryDir cannot remove what it cannot name.
+    ::unlink(root + "/cells/M\xFCll/x\xFF\xFE.cells");
+    ::rmdir(root + "/cells/M\xFCll");
+    ::unlink(root + "/cells/caf\xE9.lif");
+    // Gone, it is refused with its name as the tree shows it.
+    try {
+        CellsFile::OpenFile(decode_file_name(root + "/cells/caf\xE9.lif"));
+        ADD_FAILURE() << "a missing file loaded";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("/cells/caf\uFFFD.lif: No such file"), std::string::npos) << e.what();
+    }
+}
+
 // The extension is the file name's, never a folder's.
 TEST(LowerExtension, IsTakenFromTheFileName) {
     const std::pair<const char*, const char*> cases[] = {
@@ -160,6 +223,38 @@ TEST(LowerExtension, IsTakenFromTheFileName) {
     };
     for (const auto& [path, ext] : cases)
         EXPECT_EQ(CellsFile::LowerExtension(QString::fromLatin1(path)).toStdString(), ext) << path;
+}
+
+}  // namespace
+
+namespace {
+
+// Any bytes survive the round trip through the tag's string; valid UTF-8
+// decodes as QString::fromUtf8 decodes it.
+TEST(FileNames, BytesSurviveTheRoundTrip) {
+    const QByteArray table[] = {
+        "plain.lif", "caf\xC3\xA9.lif", "caf\xE9.lif", "\xFF\xFE\x80", "\xC0\xAF", "\xED\xA0\x80\xED\xB0\x80",
+        "\xF4\x90\x80\x80", "\xF0\x9F\x98\x80\xB0", "\xE2\x82", "a\xE2\x82\xAC" "b", "\xED\xB2\x80",
+    };
+    for (const QByteArray& bytes : table) {
+        const QString name = Tessarin::decode_file_name(bytes);
+        EXPECT_EQ(Tessarin::encode_file_name(name), bytes) << bytes.toHex().toStdString();
+        if (QString::fromUtf8(bytes).toUtf8() == bytes) {
+            EXPECT_EQ(name, QString::fromUtf8(bytes)) << bytes.toHex().toStdString();
+        }
+        EXPECT_FALSE(Tessarin::shown_file_name(name).toUtf8().isEmpty());
+    }
+    std::srand(17);
+    for (int round = 0; round < 20000; ++round) {
+        QByteArray bytes;
+        for (int i = std::rand() % 9; i > 0; --i)
+            bytes += static_cast<char>(std::rand() % 2 ? 0x80 + std::rand() % 0x80 : std::rand() % 0x100);
+        bytes.replace('\0', 'z');
+        ASSERT_EQ(Tessarin::encode_file_name(Tessarin::decode_file_name(bytes)), bytes) << bytes.toHex().toStdString();
+    }
+    // Shown, a stray byte is one replacement character; valid text stays.
+    EXPECT_EQ(Tessarin::shown_file_name(Tessarin::decode_file_name("\xF0\x9F\x98\x80-\xE9")),
+              QString::fromUtf8("\xF0\x9F\x98\x80-\uFFFD"));
 }
 
 }  // namespace

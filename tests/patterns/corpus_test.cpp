@@ -60,6 +60,55 @@ TEST(Corpus, EveryFileLoadsAsTheIndependentReadingSays) {
     }
 }
 
+// The hostile fixtures, made for the purpose, under each reader's extension.
+TEST(Fixtures, LoadAsTheIndependentReadingSays) {
+    QDirIterator it(QStringLiteral(TESSARIN_FIXTURES_DIR), QDir::Files);
+    QTemporaryDir dir;
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QByteArray bytes = read_bytes(path);
+        for (const char* ext : {".cells", ".lif"}) {
+            const QString copy = dir.filePath(QFileInfo(path).fileName() + ext);
+            write_file(copy, bytes);
+            expect_reference_load(copy, bytes);
+        }
+    }
+}
+
+// Life 1.06 files and RLE headers after comment lines are read now; every
+// real file that loaded with cells before loads exactly as it did, and the
+// mends change only files that loaded empty. The shipped library and the
+// fixtures are held to the same.
+TEST(Corpus, MendsChangeOnlyFilesThatLoadedEmpty) {
+    const QStringList files = corpus_files();
+    if (files.isEmpty())
+        GTEST_SKIP() << "no shared corpus at " << kCorpus.toStdString();
+    QStringList all = files;
+    for (const char* dir : {TESSARIN_CELLS_DIR, TESSARIN_FIXTURES_DIR}) {
+        QDirIterator it(QString::fromUtf8(dir), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            all << it.next();
+    }
+    static life_data2 before, now;
+    int changed = 0;
+    for (const QString& path : all) {
+        const QByteArray bytes = read_bytes(path);
+        // RLE and other files are read under the Life extension too.
+        for (const QString& ext : {CellsFile::LowerExtension(path), QStringLiteral(".lif")}) {
+            reference_reading(bytes, ext, before, ReferenceRules::Original);
+            reference_reading(bytes, ext, now);
+            const std::vector<Cell> cells_before = live_cells(before);
+            if (!cells_before.empty()) {
+                EXPECT_EQ(live_cells(now), cells_before) << path.toStdString() << " as " << ext.toStdString();
+            } else if (live_cells(now) != cells_before) {
+                ++changed;
+            }
+        }
+    }
+    // The six Life 1.06 files and the RLE files whose header follows comments.
+    EXPECT_GE(changed, 6 + 13);
+}
+
 // A few files worked out by hand, so the independent reading is checked too.
 struct KnownFile {
     const char* path;     // under the corpus
@@ -80,11 +129,14 @@ TEST(Corpus, HandCheckedFiles) {
         {"life105/golly-acorn.lif", false,
          {{512, 513}, {513, 515}, {514, 512}, {514, 513}, {514, 516}, {514, 517}, {514, 518}}},
         {"life105/stoyaneft-glider.lif", false, {{511, 512}, {512, 513}, {513, 511}, {513, 512}, {513, 513}}},
-        {"life106/juong-jko-glider.lif", false, {}},
+        {"life106/juong-jko-glider.lif", false, {{512, 513}, {513, 514}, {514, 512}, {514, 513}, {514, 514}}},
+        {"life106/nickwongdev-glideratedge.life", false,
+         {{508, 510}, {509, 508}, {509, 510}, {510, 509}, {510, 510}}},
         {"rle/rokicki-g.rle", false, {}},
         {"rle/rokicki-g.rle", true, {{510, 511}, {511, 512}, {512, 510}, {512, 511}, {512, 512}}},
         {"rle/lzmartinico-glider-30x30.rle", true, {{517, 498}, {518, 499}, {519, 497}, {519, 498}, {519, 499}}},
-        {"rle/xehartnort-blinker.rle", true, {}},
+        {"rle/xehartnort-blinker.rle", true, {{511, 510}, {511, 511}, {511, 512}}},
+        {"rle/masaki-wk-rpentomino.rle", true, {{510, 511}, {510, 512}, {511, 510}, {511, 511}, {512, 511}}},
     };
     QTemporaryDir dir;
     for (const KnownFile& k : known) {

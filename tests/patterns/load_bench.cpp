@@ -1,4 +1,7 @@
-// How long loading a large pattern file takes, for each reader.
+// How fast each reader loads a large pattern file, in MB/s of file bytes.
+// Every file is about 24 MB; the plaintext reader is the yardstick the
+// others are compared with, in the same run. The grid is the current one
+// (data1), cleared by every load.
 #include "cells_file.h"
 
 #include <QFile>
@@ -6,14 +9,61 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+
 namespace {
 
-// About 32 MB of the given row, repeated.
-QByteArray repeated(const QByteArray& head, const QByteArray& row) {
+constexpr qsizetype kFileSize = 24 * 1000 * 1000;
+
+// `head`, then rows from `row(i)` for i = 0, 1, ... until the text is kFileSize long.
+template <typename Row>
+QByteArray filled(const QByteArray& head, Row row) {
     QByteArray text = head;
-    while (text.size() < 32 * 1024 * 1024)
-        text += row;
+    text.reserve(kFileSize + 4096);
+    for (uint32_t i = 0; text.size() < kFileSize; ++i)
+        text += row(i);
     return text;
+}
+
+// A fixed pseudo-random sequence, so every run reads the same files.
+uint32_t mixed(uint32_t i) {
+    uint32_t x = i * 2654435761u + 0x9E3779B9u;
+    x ^= x >> 15;
+    x *= 0x85EBCA6Bu;
+    return x ^ (x >> 13);
+}
+
+QByteArray plaintext() {
+    const QByteArray row = QByteArray(200, '.') + "OO.O" + QByteArray(300, '.') + "\n";
+    return filled("!Name: big\n", [&](uint32_t) { return row; });
+}
+
+QByteArray rle_short_runs() {
+    return filled("x = 1000, y = 1000\n", [](uint32_t) { return QByteArray("3bo2b12o5bobo3b2o$\n"); });
+}
+
+// Runs of 100 to 999 cells, dead and alive in turn, a few rows to a line.
+QByteArray rle_long_runs() {
+    return filled("x = 1000, y = 1000\n", [](uint32_t i) {
+        QByteArray line;
+        for (uint32_t k = 0; k < 8; ++k)
+            line += QByteArray::number(100 + mixed(i * 8 + k) % 900) + (k % 2 ? "b" : "o");
+        return line + (i % 2 ? "$\n" : "$");
+    });
+}
+
+QByteArray life105() {
+    const QByteArray row = "..*.*...**" + QByteArray(190, '.') + "\n";
+    return filled("#Life 1.05\n#P -100 -100\n", [&](uint32_t) { return row; });
+}
+
+// One live cell a line, coordinates -600 to 599.
+QByteArray life106() {
+    return filled("#Life 1.06\n", [](uint32_t i) {
+        const uint32_t r = mixed(i);
+        return QByteArray::number(static_cast<int>(r % 1200) - 600) + ' ' +
+               QByteArray::number(static_cast<int>((r >> 12) % 1200) - 600) + '\n';
+    });
 }
 
 void load(benchmark::State& state, const char* name, const QByteArray& bytes) {
@@ -30,19 +80,19 @@ void load(benchmark::State& state, const char* name, const QByteArray& bytes) {
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 
-void BM_LoadRle32MB(benchmark::State& state) {
-    load(state, "big.lif", repeated("x = 1000, y = 1000\n", "3bo2b12o5bobo3b2o$\n"));
-}
-void BM_LoadPlaintext32MB(benchmark::State& state) {
-    load(state, "big.cells", repeated("!Name: big\n", QByteArray(200, '.') + "OO.O" + QByteArray(300, '.') + "\n"));
-}
-void BM_LoadLife105_32MB(benchmark::State& state) {
-    load(state, "big.lif", repeated("#Life 1.05\n#P -100 -100\n", "..*.*...**" + QByteArray(190, '.') + "\n"));
-}
+void BM_LoadPlaintext24MB(benchmark::State& state) { load(state, "big.cells", plaintext()); }
+void BM_LoadRleShortRuns24MB(benchmark::State& state) { load(state, "big.lif", rle_short_runs()); }
+void BM_LoadRleLongRuns24MB(benchmark::State& state) { load(state, "big.lif", rle_long_runs()); }
+void BM_LoadLife105_24MB(benchmark::State& state) { load(state, "big.lif", life105()); }
+void BM_LoadLife106_24MB(benchmark::State& state) { load(state, "big.lif", life106()); }
 
-BENCHMARK(BM_LoadRle32MB)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadPlaintext32MB)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadLife105_32MB)->Unit(benchmark::kMillisecond);
+// The yardstick first and last, so a drift of the machine during the run shows.
+BENCHMARK(BM_LoadPlaintext24MB)->Unit(benchmark::kMillisecond)->Name("BM_LoadPlaintext24MB/first");
+BENCHMARK(BM_LoadRleShortRuns24MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadRleLongRuns24MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadLife105_24MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadLife106_24MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadPlaintext24MB)->Unit(benchmark::kMillisecond)->Name("BM_LoadPlaintext24MB/last");
 
 }  // namespace
 

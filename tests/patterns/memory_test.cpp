@@ -65,6 +65,10 @@ const BigFile kBigFiles[] = {
     {"line.lif", "#Life 1.05\n", QByteArray("..*.*...* ").repeated(102) + "****", "\n"},
     {"body.lif", "x = 1000, y = 1000\n", QByteArray("3o2b$").repeated(1024), "!"},
     {"count.lif", "x = 0, y = 0\n", "0", "7o!"},
+    {"life106.lif", "#Life 1.06\n", "1 2\n-3 +4\n#C x\n\n", "5 6\n"},
+    {"digits106.lif", "#Life 1.06\n-1 ", "0", "7\n"},
+    {"comments.lif", "#N x\n", "#C x = 1, y = 1\n\n", "x = 3, y = 3\nbo$2bo$3o!"},
+    {"commentline.lif", "#C ", "x = 1, ", "\nx = 3, y = 3\nbo$2bo$3o!"},
 };
 
 void PrintTo(const BigFile& f, std::ostream* os) { *os << f.name; }

@@ -18,6 +18,9 @@ struct Case {
     const char* file;   // file name, which selects the reader
     QByteArray bytes;
     std::vector<Cell> expected;
+    // Loaded with cells before Life 1.06 files and RLE headers after
+    // comment lines were read, and loads otherwise now (made up on purpose).
+    bool changed_by_mend = false;
 };
 
 QByteArray encoded(QStringConverter::Encoding encoding, const QString& text) {
@@ -90,7 +93,6 @@ std::vector<Case> cases() {
         {"LifeUpperCaseExtension", "G.LIF", "*\n", {{512, 512}}},
         {"LifeEmptyFile", "g.lif", "", {}},
         {"LifeOnlyEmptyLines", "g.lif", "\n\r\n  \n", {}},
-        {"Life106LoadsEmpty", "g.lif", "#Life 1.06\n0 0\n1 1\n-1 2\n", {}},
         {"LifeUtf16LeBom", "g.lif", encoded(QStringConverter::Utf16LE, "#Life 1.05\r\n**\r\n"), {{512, 512}, {512, 513}}},
         // RLE inside .lif / .life
         {"RleGlider", "g.lif", "x = 3, y = 3, rule = B3/S23\nbo$2bo$3o!\n", kRleGlider},
@@ -117,7 +119,62 @@ std::vector<Case> cases() {
          "x = 0, y = 0\n2147483647b2o$2147483647$2147483647$o!",
          {{511, 512}, {512, 511}, {512, 512}}},
         {"RleCountNotFollowedByTagIsSkipped", "g.lif", "x = 0, y = 0\n5 o 7x$o!", {{512, 512}, {513, 512}}},
-        {"RleHeaderAfterCommentLoadsEmpty", "g.lif", "#C a glider\nx = 3, y = 3\nbo$2bo$3o!\n", {}},
+        // RLE after comment lines: the first line that is neither empty nor
+        // a "#" line is tested for the header too.
+        {"RleHeaderAfterComment", "g.lif", "#C a glider\nx = 3, y = 3\nbo$2bo$3o!\n", kRleGlider},
+        {"RleHeaderAfterEachKindOfComment", "g.life",
+         "#N glider\n#O someone\n#C text\n#D more\n#r B3/S23\n#CXRLE Pos=1,2\n#\nx = 3, y = 3\nbo$2bo$3o!", kRleGlider},
+        {"RleHeaderAfterCommentsCrlf", "g.lif", "#N g\r\n#C x\r\nx = 3, y = 3, rule = B3/S23\r\nbo$2bo$\r\n3o!\r\n",
+         kRleGlider},
+        {"RleHeaderAfterCommentsCrOnly", "g.lif", "#N g\r#C x\rx = 3, y = 3\rbo$2bo$3o!", kRleGlider},
+        {"RleHeaderAfterCommentsUtf8Bom", "g.lif", "\xEF\xBB\xBF#C g\nx = 3, y = 3\nbo$2bo$3o!", kRleGlider},
+        {"RleHeaderAfterCommentsUtf16Le", "g.lif", encoded(QStringConverter::Utf16LE, "#N g\r\n#C x\r\nx = 3, y = 3\r\nbo$2bo$3o!"),
+         kRleGlider},
+        {"RleHeaderAfterCommentsUtf16Be", "g.lif", encoded(QStringConverter::Utf16BE, "#N g\nX = 3, Y = 3\nbo$2bo$3o!"),
+         kRleGlider},
+        {"RleHeaderAfterCommentsAndBlankLines", "g.lif", "\n#N g\n\n  \t\n#C x\n\r\n  x=3,y=3\nbo$2bo$3o!", kRleGlider},
+        {"RleHeaderAfterPAndRLines", "g.lif", "#P 10 -10\n#r B3/S23\nx = 3, y = 3\nbo$2bo$3o!", kRleGlider},
+        {"RleHeaderAfterLife105Title", "g.lif", "#Life 1.05\nx = 1, y = 1\no!", {{511, 511}}},
+        // A first line that holds the header starts the RLE branch, "#" or not.
+        {"RleHeaderInFirstCommentLineWins", "g.lif", "#C x = 9, y = 9\nx = 3, y = 3\nbo$2bo$3o!",
+         {{507, 508}, {508, 509}, {509, 507}, {509, 508}, {509, 509}}},
+        {"RleCommentsAfterTheHeaderAreBody", "g.lif", "#N g\nx = 3, y = 3\n#C 5o\nbo$2bo$3o!",
+         {{510, 510}, {510, 511}, {510, 512}, {510, 513}, {510, 514}, {510, 516}, {511, 512}, {512, 510}, {512, 511},
+          {512, 512}}},
+        {"RleHeaderAfterCommentsWithoutBody", "g.lif", "#C g\nx = 3, y = 3", {}},
+        // Otherwise such a file is read as Life 1.05, as before.
+        {"LifeHeaderInsideDLine", "g.lif", "#Life 1.05\n#D x = 1, y = 2\n.*\n", {{512, 513}}},
+        {"LifeHeaderInsideFirstDLineIsRle", "g.lif", "#D x = 1, y = 2\n.*\n", {}},
+        {"LifeHeaderAfterARowIsARow", "g.lif", "#C c\n*\nx = 3, y = 3\n*", {{512, 512}, {514, 512}}},
+        {"LifeHeaderAfterFirstRowIsARow", "g.lif", "*\n#C c\nx = 1, y = 1\no!*", {{512, 512}, {514, 514}}},
+        {"LifeCommentThenNonHeaderRow", "g.lif", "#P 2 2\n\nabc\n.*\n", {{516, 515}}},
+        {"LifeOnlyCommentLines", "g.lif", "#N a\n#C x = 3\n#P 1 1\n", {}},
+        // Life 1.06: (512 + y, 512 + x) for every "x y" line.
+        {"Life106Glider", "g.lif", "#Life 1.06\n1 0\n2 1\n0 2\n1 2\n2 2\n",
+         {{512, 513}, {513, 514}, {514, 512}, {514, 513}, {514, 514}}},
+        {"Life106NegativeCoordinatesWrap", "g.life", "#Life 1.06\n-512 -512\n-1 0\n-1025 +1023\n",
+         {{0, 0}, {512, 511}, {511, 511}}},
+        {"Life106HugeCoordinates", "g.lif",
+         "#Life 1.06\n123456789012345678901234567890 -99999999999999999999999\n9223372036854775804 -0\n"
+         "-000000000000000000000000000001 00000000000000000000000000000000000002\n",
+         {{513, 210}, {512, 508}, {514, 511}}},
+        {"Life106Signs", "g.lif", "#Life 1.06\n+3 +4\n+-3 4\n- 3 4\n3- 4\n3 4+\n-0 +0\n", {{516, 515}, {512, 512}}},
+        {"Life106TabsAndSpaces", "g.lif", "#Life 1.06\n\t3\t 4\t\n  5   6  \n1\xC2\xA0" "2\n", {{516, 515}, {518, 517}, {514, 513}}},
+        {"Life106Crlf", "g.lif", "#Life 1.06\r\n1 2\r\n3 4\r\n", {{514, 513}, {516, 515}}},
+        {"Life106CrOnly", "g.lif", "#Life 1.06\r1 2\r3 4", {{514, 513}, {516, 515}}},
+        {"Life106Comments", "g.lif", "#Life 1.06\n#N glider\n#D 5 5\n  #C 6 6\n2 2\n#P 7 7\n", {{514, 514}}},
+        {"Life106OneThreeOrBadFields", "g.lif",
+         "#Life 1.06\n5\n1 2 3\n4 5 junk 6\na b\n1 b\n1.5 2\n0x10 2\n1,2\n7 8\n",
+         {{514, 513}, {517, 516}, {520, 519}}},
+        {"Life106EmptyLinesAndStars", "g.lif", "#Life 1.06\n\n*\n  \n**\n1 1\n", {{513, 513}}, true},
+        {"Life106NoCells", "g.lif", "#Life 1.06", {}},
+        {"Life106TitleTrimmedAndLowered", "g.lif", "\n  #LIFE 1.06 \t\n1 1\n", {{513, 513}}},
+        {"Life106TitleUtf8Bom", "g.lif", "\xEF\xBB\xBF#Life 1.06\r\n1 1\r\n", {{513, 513}}},
+        {"Life106TitleUtf16Le", "g.lif", encoded(QStringConverter::Utf16LE, "#Life 1.06\r\n1 2\r\n"), {{514, 513}}},
+        {"Life106TitleWithMoreIsLife105", "g.lif", "#Life 1.06 beta\n1 1\n*\n", {{513, 512}}},
+        {"Life106TitleMisspeltIsLife105", "g.lif", "#Life  1.06\n*\n", {{512, 512}}},
+        {"Life106TitleNotFirstIsAComment", "g.lif", "#N x\n#Life 1.06\n1 1\n*\n", {{513, 512}}},
+        {"Life106HeaderLineIsSkipped", "g.lif", "#Life 1.06\nx = 3, y = 3\nbo$2bo$3o!\n1 1", {{513, 513}}},
         {"RleInRleFileNotRead", "g.rle", "x = 3, y = 3\nbo$2bo$3o!\n", {}},
         {"TxtFileNotRead", "g.txt", "OOO\n***\n", {}},
         {"NoExtensionNotRead", "cells", "OOO\n", {}},
@@ -144,6 +201,12 @@ TEST_P(ReaderRules, LoadsTheExpectedCells) {
     static life_data2 reference;
     reference_reading(c.bytes, CellsFile::LowerExtension(path), reference);
     EXPECT_EQ(live_cells(reference), expected) << "reference reading";
+    // A file that loaded with cells before the mends loads as it did.
+    static life_data2 original;
+    reference_reading(c.bytes, CellsFile::LowerExtension(path), original, ReferenceRules::Original);
+    if (!live_cells(original).empty() && !c.changed_by_mend) {
+        EXPECT_EQ(live_cells(original), expected) << "reading before the mends";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ReaderRules, ::testing::ValuesIn(cases()),

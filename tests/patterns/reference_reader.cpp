@@ -4,10 +4,12 @@
 #include "life.h"
 
 #include <QBuffer>
+#include <QRegularExpression>
 #include <QTextStream>
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -95,18 +97,69 @@ QString without_lone_surrogates(QString s) {
     return s;
 }
 
-void read_life105(life_data2& g, const QString& text, const Lines& lines) {
+// The value of an optional sign and ASCII digits, modulo 1024, digit by digit.
+std::optional<int64_t> integer_mod_1024(const QString& field) {
+    static const QRegularExpression integer(QStringLiteral("^[+-]?[0-9]+$"));
+    if (!integer.match(field).hasMatch())
+        return std::nullopt;
+    int64_t v = 0;
+    for (const QChar c : field)
+        if (c.isDigit())
+            v = (v * 10 + (c.unicode() - u'0')) % 1024;
+    return field.startsWith(u'-') ? (1024 - v) % 1024 : v;
+}
+
+void read_life106(life_data2& g, const Lines& lines, size_t title) {
+    for (size_t k = title + 1; k < lines.text.size(); ++k) {
+        const QString line = lines.text[k].trimmed();
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        const QStringList fields = line.simplified().split(u' ');
+        if (fields.size() < 2)
+            continue;
+        const auto x = integer_mod_1024(fields[0]), y = integer_mod_1024(fields[1]);
+        if (x && y)
+            put(g, 512 + *y, 512 + *x);
+    }
+}
+
+QRegularExpressionMatch header_match(const QString& line) {
+    return Tessarin::CellsFile::rx_rendall_fhead.match(without_lone_surrogates(line.trimmed().toLower()));
+}
+
+// The RLE header `header` on line k: the rest of the text is the body.
+void read_rle_after(life_data2& g, const QString& text, const Lines& lines, size_t k,
+                    const QRegularExpressionMatch& header) {
+    const int xsize = to_int(header.captured(u"xsize"), 0), ysize = to_int(header.captured(u"ysize"), 0);
+    read_rle_body(g, (1024 - ysize) >> 1, (1024 - xsize) >> 1, text.mid(lines.next[k]));
+}
+
+void read_life(life_data2& g, const QString& text, const Lines& lines, ReferenceRules rules) {
     size_t first = 0;
     while (first < lines.text.size() && lines.text[first].trimmed().isEmpty())
         ++first;
     if (first == lines.text.size())
         return;
-    const QRegularExpressionMatch header = Tessarin::CellsFile::rx_rendall_fhead.match(
-        without_lone_surrogates(lines.text[first].trimmed().toLower()));
-    if (header.hasMatch()) {
-        const int xsize = to_int(header.captured(u"xsize"), 0), ysize = to_int(header.captured(u"ysize"), 0);
-        read_rle_body(g, (1024 - ysize) >> 1, (1024 - xsize) >> 1, text.mid(lines.next[first]));
+    if (const QRegularExpressionMatch header = header_match(lines.text[first]); header.hasMatch()) {
+        read_rle_after(g, text, lines, first, header);
         return;
+    }
+    const QString first_line = lines.text[first].trimmed().toLower();
+    if (rules == ReferenceRules::Mended && first_line == u"#life 1.06") {
+        read_life106(g, lines, first);
+        return;
+    }
+    if (rules == ReferenceRules::Mended && first_line.startsWith(u'#')) {
+        size_t k = first + 1;
+        while (k < lines.text.size() &&
+               (lines.text[k].trimmed().isEmpty() || lines.text[k].trimmed().startsWith(u'#')))
+            ++k;
+        if (k < lines.text.size()) {
+            if (const QRegularExpressionMatch header = header_match(lines.text[k]); header.hasMatch()) {
+                read_rle_after(g, text, lines, k, header);
+                return;
+            }
+        }
     }
     int64_t row0 = 512, col0 = 512, dy = 0;
     for (size_t k = first; k < lines.text.size(); ++k) {
@@ -133,7 +186,8 @@ void read_life105(life_data2& g, const QString& text, const Lines& lines) {
 
 }  // namespace
 
-void reference_reading(const QByteArray& bytes, const QString& extension, life_data2& grid) {
+void reference_reading(const QByteArray& bytes, const QString& extension, life_data2& grid,
+                       ReferenceRules rules) {
     grid.set_clear();
     QByteArray copy = bytes;
     QBuffer buffer(&copy);
@@ -143,5 +197,5 @@ void reference_reading(const QByteArray& bytes, const QString& extension, life_d
     if (extension == u".cells")
         read_plaintext(grid, lines);
     else if (extension == u".lif" || extension == u".life")
-        read_life105(grid, text, lines);
+        read_life(grid, text, lines, rules);
 }

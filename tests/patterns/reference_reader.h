@@ -10,6 +10,12 @@
 
 struct life_data2;
 
+// Which rules for .lif and .life files: today's, or those before Life 1.06
+// files were read and an RLE header could follow comment lines (kept so that
+// the tests can show that every file loading with cells then loads the same).
+enum class ReferenceRules { Mended, Original };
+
 // Clears `grid` and reads `bytes` as the file of that extension would be
 // read (`extension` lower case with its period, e.g. ".lif").
-void reference_reading(const QByteArray& bytes, const QString& extension, life_data2& grid);
+void reference_reading(const QByteArray& bytes, const QString& extension, life_data2& grid,
+                       ReferenceRules rules = ReferenceRules::Mended);

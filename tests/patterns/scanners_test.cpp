@@ -4,15 +4,20 @@
 #include "cells_file.h"
 #include "decimal_field.h"
 #include "rendall_header.h"
+#include "row_runs.h"
+
+#include "life.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 
 using Tessarin::CellsFile;
 using Tessarin::DecimalField;
 using Tessarin::RendallHeader;
+using Tessarin::RowRuns;
 
 namespace {
 
@@ -96,6 +101,30 @@ TEST(RendallHeader, FindsWhatTheExpressionMatches) {
         const QString line = random_text(alphabet, 24);
         const qsizetype cut = std::rand() % (line.size() + 1);
         ASSERT_EQ(by_scanner(line, cut), by_expression(line)) << line.toStdString() << " cut at " << cut;
+    }
+}
+
+// Runs gathered a word at a time give the grid that a set_s per cell
+// gives: runs anywhere in the row, across words, strips and the wrap, of
+// every length up to beyond the row's width.
+TEST(RowRuns, SetsWhatSetSSets) {
+    static life_data2 expected;
+    std::srand(19);
+    for (int round = 0; round < 2000; ++round) {
+        expected.set_clear();
+        data1->set_clear();
+        RowRuns runs;
+        const uint32_t row = static_cast<uint32_t>(std::rand()) * 7919u;
+        for (int k = std::rand() % 6; k >= 0; --k) {
+            const uint32_t col = static_cast<uint32_t>(std::rand()) * 2654435761u;
+            const int kind = std::rand() % 4;
+            const uint32_t n = kind == 0 ? std::rand() % 70 : kind == 1 ? std::rand() % 1100 : kind == 2 ? 1024 : 4000000000u;
+            runs.add(col, n);
+            for (uint32_t i = 0; i < std::min(n, 1024u); ++i)
+                expected.set_s(static_cast<int>(row), static_cast<int>(col + i), true);
+        }
+        runs.flush(*data1, row);
+        ASSERT_EQ(std::memcmp(&expected, data1, sizeof expected), 0) << "round " << round;
     }
 }
 
