@@ -86,4 +86,16 @@ void RatioCollector::print_ratios() const {
         const double a = rate(t.row), b = rate(t.yardstick);
         if (a > 0 && b > 0) std::fprintf(out, "%-52s %8.2f\n", t.what, a / b);
     }
+    // Each team size against its one thread and against as many pinned copies.
+    const std::string team = "BM_SoupTeam/threads:";
+    const double one = rate(team + "1");
+    for (const auto& [row, samples] : samples_) {
+        if (row.compare(0, team.size(), team) != 0) continue;
+        const std::string threads = row.substr(team.size());
+        const double r = rate(row), copies = rate("BM_PinnedCopies/" + threads);
+        if (one > 0) std::fprintf(out, "%-52s %8.2f\n", ("soup, team of " + threads + " / one thread").c_str(), r / one);
+        if (copies > 0)
+            std::fprintf(out, "%-52s %8.2f\n", ("soup, team of " + threads + " / " + threads + " pinned copies").c_str(),
+                         r / copies);
+    }
 }
