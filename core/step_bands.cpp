@@ -39,8 +39,6 @@ constexpr int kMinPieceItems = 32 / kRowsPerItem;
 constexpr int kStreamBelow = kRows / 2;
 
 // Scratch rows 0..count-1 from grid rows top.., wrapping around the torus.
-// Strip by strip, so that the grid side is one run of consecutive words
-// (row by row, eight stores 16 KiB apart fight over one cache set).
 void copy_in(const life_data2& g, int top, int count, uint64_t* buf) {
     // The rows of a short band come from memory (see copy_out): ask for
     // every line at once, into the second-level cache, which can wait for
@@ -49,29 +47,40 @@ void copy_in(const life_data2& g, int top, int count, uint64_t* buf) {
         for (int s = 0; s < 8; ++s)
             for (int j = 0; j < count + 3; j += 4)
                 _mm_prefetch(reinterpret_cast<const char*>(g.get_p128((top + j) & (kRows - 1), s)), _MM_HINT_T1);
-    for (int s = 0; s < 8; ++s)
-        for (int j = 0; j < count; ++j) {
-            const int row = (top + j) & (kRows - 1);
-            _mm_store_si128(reinterpret_cast<__m128i*>(buf + j * kRowQwords + 2 * s),
-                            _mm_load_si128(g.get_p128(row, s)));
-        }
+    // Row by row, so that each scratch row is written whole at once (strip
+    // by strip, each store touched a line of its own: a quarter slower).
+    // Each line of a strip read serves four consecutive rows.
+    for (int j = 0; j < count; ++j) {
+        const int row = (top + j) & (kRows - 1);
+        __m128i* out = reinterpret_cast<__m128i*>(buf + j * kRowQwords);
+        for (int s = 0; s < 8; ++s) _mm_store_si128(out + s, _mm_load_si128(g.get_p128(row, s)));
+    }
 }
 
 void copy_out(const uint64_t* buf, life_data2& g, int top, int count) {
-    const bool stream = count < kStreamBelow;
+    if (count >= kStreamBelow) {
+        // Four rows at a time: each cache line of the grid (four rows of a
+        // strip) is written whole at once; measured a few percent faster
+        // than strip by strip. Bands start and end on whole lines.
+        for (int j = 0; j < count; j += kRowsPerItem)
+            for (int s = 0; s < 8; ++s) {
+                __m128i* out = g.get_p128(top + j, s);
+                for (int k = 0; k < kRowsPerItem; ++k)
+                    _mm_store_si128(out + k,
+                                    _mm_load_si128(reinterpret_cast<const __m128i*>(buf + (j + k) * kRowQwords + 2 * s)));
+            }
+        return;
+    }
+    // Streamed strip by strip: each strip's rows are one run of memory, and
+    // eight runs streamed at once measured slower than one after another.
     for (int s = 0; s < 8; ++s) {
         __m128i* out = g.get_p128(top, s);
-        for (int j = 0; j < count; ++j) {
-            const __m128i word = _mm_load_si128(reinterpret_cast<const __m128i*>(buf + j * kRowQwords + 2 * s));
-            if (stream)
-                _mm_stream_si128(out + j, word);
-            else
-                _mm_store_si128(out + j, word);
-        }
+        for (int j = 0; j < count; ++j)
+            _mm_stream_si128(out + j, _mm_load_si128(reinterpret_cast<const __m128i*>(buf + j * kRowQwords + 2 * s)));
     }
     // Streamed rows are seen by others only after this (the team's count
     // of finished items is what tells the caller they are there).
-    if (stream) _mm_sfence();
+    _mm_sfence();
 }
 
 // Marks in `reach` the change from `before` to `now` of one scratch row,

@@ -1,5 +1,7 @@
+#include "host_share.h"
 #include "life.h"
 #include "mirvane.h"
+#include "step_control.h"
 #include "surface.h"
 
 #include <QApplication>
@@ -9,8 +11,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -87,14 +93,35 @@ void load_frame_world(FrameWorld world) {
     if (world == FrameWorld::settled) *data1 = settled;
 }
 
-// step(13) alone with the default team: what the animating program is held
-// against, measured in the same run. Argument: the world.
+// step(13) alone, on one thread and with the default team: what the
+// animating program is held against, measured in the same run. Arguments:
+// the world, and the threads (0: the default team).
 void BM_Step13Alone(benchmark::State& state) {
+    const StealMeter steal;
+    set_step_threads(static_cast<int>(state.range(1)));
     load_frame_world(static_cast<FrameWorld>(state.range(0)));
     for (auto _ : state) step(13);
+    set_step_threads(0);
     state.counters["gen/s"] = benchmark::Counter(13.0 * double(state.iterations()), benchmark::Counter::kIsRate);
+    steal.report(state);
 }
-BENCHMARK(BM_Step13Alone)->ArgName("settled")->Arg(0)->Arg(1)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_Step13Alone)->ArgNames({"settled", "threads"})->ArgsProduct({{0, 1}, {1, 0}})->MinTime(2.0)->UseRealTime();
+
+// Processor seconds this process has used so far, all its threads.
+double process_busy_seconds() {
+    std::FILE* f = std::fopen("/proc/self/stat", "r");
+    if (!f) return 0;
+    char text[1024] = {};
+    const size_t got = std::fread(text, 1, sizeof text - 1, f);
+    std::fclose(f);
+    text[got] = 0;
+    // The fields after the name, which may hold spaces, begin past its ')'.
+    const char* rest = std::strrchr(text, ')');
+    unsigned long long utime = 0, stime = 0;
+    if (!rest || std::sscanf(rest + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &utime, &stime) != 2)
+        return 0;
+    return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+}
 
 // The program itself animating: generations per second the worker reaches
 // with its painting, pacing and repaints, to hold against step(13) alone.
@@ -110,15 +137,24 @@ void BM_AnimatingWindow(benchmark::State& state) {
     load_frame_world(static_cast<FrameWorld>(state.range(0)));
     window.show();
     QTest::qWait(300);
+    const StealMeter steal;
     for (auto _ : state) {
         window.set_animating(true);
         const int64_t before = window.generations();
+        const double busy_before = process_busy_seconds();
         const auto start = std::chrono::steady_clock::now();
         QTest::qWait(3000);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.counters["gen/s"] = double(window.generations() - before) / seconds;
+        const double rate = double(window.generations() - before) / seconds;
+        // Every thread of the process: the worker, the step's helpers and
+        // the window's own painting.
+        const double cores = (process_busy_seconds() - busy_before) / seconds;
+        state.counters["gen/s"] = rate;
+        state.counters["busy_cores"] = cores;
+        state.counters["gen/s/core"] = cores > 0 ? rate / cores : 0;
         window.set_animating(false);
     }
+    steal.report(state);
 }
 BENCHMARK(BM_AnimatingWindow)->ArgName("settled")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
