@@ -185,12 +185,30 @@ void run_rows(const void* context, int first_item, int end_item, int slot) {
         advance_unit(*b.src, *b.dst, top, bottom - top, b.gens, buf, b.kernel);
 }
 
-// Teams of this many or more work in redoable pieces (see step_team.h).
-// Their shares are at most a quarter of the rows, so each thread's memory
-// for them has a fixed place of its own: a thread stopped in the middle
-// of a piece may go on computing it after its call, into that place only.
-constexpr int kRedoFromTeam = 4;
-constexpr int kRedoMaxRows = kRows / kRedoFromTeam;
+// Teams of two or more work in redoable pieces (see step_team.h): a
+// thread stopped in the middle of a piece costs the call one piece's time
+// again, not the time until its processor comes back. A thread stopped
+// midway may go on computing its piece after its call, so each thread's
+// memory for them has a fixed place of its own, sized for the largest
+// piece it can be given: a share, of a team of at least two, and at least
+// as large as the slot's number (so slot k's share is a k + 1-th at most).
+// Measured in turns with the plain pieces on a quiet machine: the same
+// speed within one or two percent.
+constexpr int kRedoFromTeam = 2;
+
+constexpr int redo_rows(int slot) {
+    const int team = slot + 1 > kRedoFromTeam ? slot + 1 : kRedoFromTeam;
+    return (kItems + team - 1) / team * kRowsPerItem;
+}
+constexpr int redo_buffer_qwords(int slot) { return buffer_qwords(redo_rows(slot) + kSliceSpare); }
+constexpr long redo_offset(int slot) {
+    long at = 0;
+    for (int k = 0; k < slot; ++k) at += long{kBuffersPerThread} * redo_buffer_qwords(k);
+    return at;
+}
+// Whole cache lines each, so that no two threads' buffers share one.
+static_assert(buffer_qwords(0) % 8 == 0 && kRowQwords % 8 == 0);
+alignas(64) uint64_t redo_pool[redo_offset(kMaxTeam)];
 
 struct alignas(64) RedoSlot {
     // What commit() writes, and where; set by read().
@@ -204,9 +222,13 @@ struct alignas(64) RedoSlot {
     const uint64_t* result;
     const uint64_t* before;  // tracked: the generation before the result
     step_tiles::TileMap marks;
-    alignas(64) uint64_t rows[kBuffersPerThread][buffer_qwords(kRedoMaxRows + kSliceSpare)];
 };
 RedoSlot redo_slots[kMaxTeam];
+
+// Scratch buffer i (0..kBuffersPerThread-1) of a slot, at its row 0.
+uint64_t* redo_buffer(int slot, int i) {
+    return redo_pool + redo_offset(slot) + long{i} * redo_buffer_qwords(slot) + kLead;
+}
 
 void read_rows(const void* context, int first_item, int end_item, int slot) {
     const Block& b = *static_cast<const Block*>(context);
@@ -220,14 +242,14 @@ void read_rows(const void* context, int first_item, int end_item, int slot) {
     r.top = first_item * kRowsPerItem;
     r.height = (end_item - first_item) * kRowsPerItem;
     r.gens = b.gens;
-    copy_in(*b.src, r.top - r.gens, r.height + 2 * r.gens, r.rows[0] + kLead);
+    copy_in(*b.src, r.top - r.gens, r.height + 2 * r.gens, redo_buffer(slot, 0));
 }
 
 void compute_rows(int slot) {
     RedoSlot& r = redo_slots[slot];
-    uint64_t* a = r.rows[0] + kLead;
-    uint64_t* b = r.rows[1] + kLead;
-    uint64_t* c = r.rows[2] + kLead;
+    uint64_t* a = redo_buffer(slot, 0);
+    uint64_t* b = redo_buffer(slot, 1);
+    uint64_t* c = redo_buffer(slot, 2);
     const int rows = r.height + 2 * r.gens;
     const int last = r.tracked ? r.gens - 1 : r.gens;
     for (int g = 1; g <= last; ++g) {
