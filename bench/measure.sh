@@ -29,5 +29,5 @@ build/bench/frame/frame_bench --benchmark_filter='BM_AnimatingInTurns|BM_WholeFr
 
 read -r steal1 total1 < <(steal_now)
 awk -v s=$((steal1 - steal0)) -v t=$((total1 - total0)) \
-  'BEGIN { printf "== stolen by the host over the whole run: %.2f %%\n", t > 0 ? 100 * s / t : 0 }'
+  'BEGIN { printf "== stolen by the host over the whole run: %.2f %%\n", (t > 0 ? 100 * s / t : 0) }'
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
