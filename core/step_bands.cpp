@@ -29,21 +29,23 @@ constexpr int kItems = kRows / kRowsPerItem;
 // more in halo rows than they save.
 constexpr int kMinPieceItems = 32 / kRowsPerItem;
 
-// A band of a team of three or more is written with streaming stores. The
-// rows at its edges were read by the threads beside it, and an ordinary
-// store to a line that others have read waits until their copies are gone,
-// one line after another; whoever reads streamed rows next reads them from
-// memory, in parallel. Streaming only the edges and storing the rest as
-// usual measured much slower. A band of half the torus or more is mostly
-// this thread's own, and stays in its cache for the next call.
-constexpr int kStreamBelow = kRows / 2;
+// The bands of a team of eight or more are written with streaming stores.
+// The rows at a band's edges were read by the threads beside it, and an
+// ordinary store to a line that others have read waits until their copies
+// are gone, one line after another; whoever reads streamed rows next reads
+// them from memory, in parallel. Streaming only the edges and storing the
+// rest as usual measured much slower. The taller band of a smaller team is
+// mostly this thread's own, and stays in its cache for the next call. In
+// turns: teams of two and three ran a tenth faster unstreamed, four a few
+// percent, eight the same, fifteen a few percent slower.
+constexpr int kStreamFromTeam = 8;
 
 // Scratch rows 0..count-1 from grid rows top.., wrapping around the torus.
-void copy_in(const life_data2& g, int top, int count, uint64_t* buf) {
-    // The rows of a short band come from memory (see copy_out): ask for
-    // every line at once, into the second-level cache, which can wait for
-    // more lines at a time than the first (measured a quarter faster).
-    if (count < kStreamBelow)
+void copy_in(const life_data2& g, int top, int count, uint64_t* buf, bool streamed) {
+    // Streamed rows come from memory (see copy_out): ask for every line at
+    // once, into the second-level cache, which can wait for more lines at a
+    // time than the first (measured a quarter faster).
+    if (streamed)
         for (int s = 0; s < 8; ++s)
             for (int j = 0; j < count + 3; j += 4)
                 _mm_prefetch(reinterpret_cast<const char*>(g.get_p128((top + j) & (kRows - 1), s)), _MM_HINT_T1);
@@ -57,11 +59,12 @@ void copy_in(const life_data2& g, int top, int count, uint64_t* buf) {
     }
 }
 
-void copy_out(const uint64_t* buf, life_data2& g, int top, int count) {
-    if (count >= kStreamBelow) {
+// Bands start and end on whole lines of the grid (kRowsPerItem rows).
+void copy_out(const uint64_t* buf, life_data2& g, int top, int count, bool stream) {
+    if (!stream) {
         // Four rows at a time: each cache line of the grid (four rows of a
         // strip) is written whole at once; measured a few percent faster
-        // than strip by strip. Bands start and end on whole lines.
+        // than strip by strip.
         for (int j = 0; j < count; j += kRowsPerItem)
             for (int s = 0; s < 8; ++s) {
                 __m128i* out = g.get_p128(top + j, s);
@@ -121,13 +124,13 @@ struct Scratch {
 void advance_unit(const life_data2& src, life_data2& dst, int top, int height, int gens, Scratch buf,
                   RowKernel kernel) {
     const int rows = height + 2 * gens;
-    copy_in(src, top - gens, rows, buf.a);
+    copy_in(src, top - gens, rows, buf.a, false);
     // Each generation loses one valid row at either edge of the halo.
     for (int g = 1; g <= gens; ++g) {
         kernel(buf.a, buf.b, g, rows - 1 - g);
         std::swap(buf.a, buf.b);
     }
-    copy_out(buf.a + gens * kRowQwords, dst, top, height);
+    copy_out(buf.a + gens * kRowQwords, dst, top, height, false);
 }
 
 // The same, keeping the last three generations apart: the last one goes to
@@ -136,7 +139,7 @@ void advance_unit(const life_data2& src, life_data2& dst, int top, int height, i
 void advance_unit_tracked(const life_data2& src, life_data2& dst, int top, int height, int gens, Scratch buf,
                           RowKernel kernel, const Tracking& tracking, step_tiles::TileMap& reach) {
     const int rows = height + 2 * gens;
-    copy_in(src, top - gens, rows, buf.a);
+    copy_in(src, top - gens, rows, buf.a, false);
     for (int g = 1; g < gens; ++g) {
         kernel(buf.a, buf.b, g, rows - 1 - g);
         std::swap(buf.a, buf.b);
@@ -144,14 +147,15 @@ void advance_unit_tracked(const life_data2& src, life_data2& dst, int top, int h
     kernel(buf.a, buf.c, gens, rows - 1 - gens);
     const int band = gens * kRowQwords;
     mark_changes(buf.c + band, buf.b + band, top, height, reach);
-    copy_out(buf.c + band, dst, top, height);
-    if (tracking.to_copy) copy_out(buf.c + band, *tracking.to_copy, top, height);
-    if (tracking.previous) copy_out(buf.a + band, *tracking.previous, top, height);
+    copy_out(buf.c + band, dst, top, height, false);
+    if (tracking.to_copy) copy_out(buf.c + band, *tracking.to_copy, top, height, false);
+    if (tracking.previous) copy_out(buf.a + band, *tracking.previous, top, height, false);
 }
 
 struct Plan {
     int blocks;
     int buffer_qwords;  // per scratch buffer
+    bool stream;        // bands written with streaming stores
 };
 
 Plan make_plan(int n, int team) {
@@ -160,7 +164,7 @@ Plan make_plan(int n, int team) {
     if ((blocks ^ n) & 1) ++blocks;
     // No piece is taller than one thread's share of the rows.
     const int tallest = (kItems + team - 1) / team * kRowsPerItem;
-    return {blocks, buffer_qwords(tallest + 2 * kMaxBlock)};
+    return {blocks, buffer_qwords(tallest + 2 * kMaxBlock), team >= kStreamFromTeam};
 }
 
 struct Block {
@@ -219,6 +223,7 @@ struct alignas(64) RedoSlot {
     RowKernel kernel;
     int top, height, gens;
     bool tracked;
+    bool stream;
     const uint64_t* result;
     const uint64_t* before;  // tracked: the generation before the result
     step_tiles::TileMap marks;
@@ -242,7 +247,8 @@ void read_rows(const void* context, int first_item, int end_item, int slot) {
     r.top = first_item * kRowsPerItem;
     r.height = (end_item - first_item) * kRowsPerItem;
     r.gens = b.gens;
-    copy_in(*b.src, r.top - r.gens, r.height + 2 * r.gens, redo_buffer(slot, 0));
+    r.stream = b.plan->stream;
+    copy_in(*b.src, r.top - r.gens, r.height + 2 * r.gens, redo_buffer(slot, 0), r.stream);
 }
 
 void compute_rows(int slot) {
@@ -270,11 +276,11 @@ void compute_rows(int slot) {
 
 void commit_rows(int slot) {
     const RedoSlot& r = redo_slots[slot];
-    copy_out(r.result, *r.dst, r.top, r.height);
+    copy_out(r.result, *r.dst, r.top, r.height, r.stream);
     if (!r.tracked) return;
     r.reach->of(slot).merge(r.marks);
-    if (r.to_copy) copy_out(r.result, *r.to_copy, r.top, r.height);
-    if (r.previous) copy_out(r.before, *r.previous, r.top, r.height);
+    if (r.to_copy) copy_out(r.result, *r.to_copy, r.top, r.height, r.stream);
+    if (r.previous) copy_out(r.before, *r.previous, r.top, r.height, r.stream);
 }
 
 const step_team::RedoablePieces redoable_rows{read_rows, compute_rows, commit_rows};
