@@ -2,6 +2,7 @@
 // computed after all rows have finished so that none depends on which row
 // ran first.
 #include "bench_worlds.h"
+#include "pinned_copies.h"
 #include "ratio_table.h"
 
 #include <benchmark/benchmark.h>
@@ -22,6 +23,8 @@ std::string display_format(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A copy started by BM_PinnedCopies runs alone and reports to its parent.
+    if (run_as_pinned_copy(argc, argv)) return 0;
     const std::string format = display_format(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

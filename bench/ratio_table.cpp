@@ -86,4 +86,27 @@ void RatioCollector::print_ratios() const {
         const double a = rate(t.row), b = rate(t.yardstick);
         if (a > 0 && b > 0) std::fprintf(out, "%-52s %8.2f\n", t.what, a / b);
     }
+    // Each team size against its one thread and against as many pinned copies.
+    const std::string team = "BM_SoupTeam/threads:";
+    const double one = rate(team + "1");
+    std::string last_team;  // the full team: the largest size that ran
+    int most = 0;
+    for (const auto& entry : samples_)
+        if (entry.first.compare(0, team.size(), team) == 0 && std::stoi(entry.first.substr(team.size())) > most) {
+            most = std::stoi(entry.first.substr(team.size()));
+            last_team = entry.first;
+        }
+    for (const auto& [row, samples] : samples_) {
+        if (row.compare(0, team.size(), team) != 0) continue;
+        const std::string threads = row.substr(team.size());
+        const double r = rate(row), copies = rate("BM_PinnedCopies/" + threads);
+        // Held to: a team of two at 1.8 times one thread, the full team at
+        // 0.6 of its copies.
+        const char* aim = threads == "2" ? "  (aim >= 1.8)" : "";
+        if (one > 0)
+            std::fprintf(out, "%-52s %8.2f%s\n", ("soup, team of " + threads + " / one thread").c_str(), r / one, aim);
+        if (copies > 0)
+            std::fprintf(out, "%-52s %8.2f%s\n", ("soup, team of " + threads + " / " + threads + " pinned copies").c_str(),
+                         r / copies, row == last_team ? "  (aim >= 0.6)" : "");
+    }
 }

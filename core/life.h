@@ -17,6 +17,9 @@
 // Two static grids exist; data1 names the current generation, data2 the one
 // the next generation is written into. step() exchanges them after every
 // generation, so never keep the current grid's address across a step.
+// Everything outside step() works on data1 alone and may write it between
+// calls; the grid data2 points to belongs to step(), which keeps there what
+// the next call needs, so nothing else writes it.
 
 #include <cstdint>
 #include <emmintrin.h>

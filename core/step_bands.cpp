@@ -29,49 +29,61 @@ constexpr int kItems = kRows / kRowsPerItem;
 // more in halo rows than they save.
 constexpr int kMinPieceItems = 32 / kRowsPerItem;
 
-// A band of a team of three or more is written with streaming stores. The
-// rows at its edges were read by the threads beside it, and an ordinary
-// store to a line that others have read waits until their copies are gone,
-// one line after another; whoever reads streamed rows next reads them from
-// memory, in parallel. Streaming only the edges and storing the rest as
-// usual measured much slower. A band of half the torus or more is mostly
-// this thread's own, and stays in its cache for the next call.
-constexpr int kStreamBelow = kRows / 2;
+// The bands of a team of eight or more are written with streaming stores.
+// The rows at a band's edges were read by the threads beside it, and an
+// ordinary store to a line that others have read waits until their copies
+// are gone, one line after another; whoever reads streamed rows next reads
+// them from memory, in parallel. Streaming only the edges and storing the
+// rest as usual measured much slower. The taller band of a smaller team is
+// mostly this thread's own, and stays in its cache for the next call. In
+// turns: teams of two and three ran a tenth faster unstreamed, four a few
+// percent, eight the same, fifteen a few percent slower.
+constexpr int kStreamFromTeam = 8;
 
 // Scratch rows 0..count-1 from grid rows top.., wrapping around the torus.
-// Strip by strip, so that the grid side is one run of consecutive words
-// (row by row, eight stores 16 KiB apart fight over one cache set).
-void copy_in(const life_data2& g, int top, int count, uint64_t* buf) {
-    // The rows of a short band come from memory (see copy_out): ask for
-    // every line at once, into the second-level cache, which can wait for
-    // more lines at a time than the first (measured a quarter faster).
-    if (count < kStreamBelow)
+void copy_in(const life_data2& g, int top, int count, uint64_t* buf, bool streamed) {
+    // Streamed rows come from memory (see copy_out): ask for every line at
+    // once, into the second-level cache, which can wait for more lines at a
+    // time than the first (measured a quarter faster).
+    if (streamed)
         for (int s = 0; s < 8; ++s)
             for (int j = 0; j < count + 3; j += 4)
                 _mm_prefetch(reinterpret_cast<const char*>(g.get_p128((top + j) & (kRows - 1), s)), _MM_HINT_T1);
-    for (int s = 0; s < 8; ++s)
-        for (int j = 0; j < count; ++j) {
-            const int row = (top + j) & (kRows - 1);
-            _mm_store_si128(reinterpret_cast<__m128i*>(buf + j * kRowQwords + 2 * s),
-                            _mm_load_si128(g.get_p128(row, s)));
-        }
+    // Row by row, so that each scratch row is written whole at once (strip
+    // by strip, each store touched a line of its own: a quarter slower).
+    // Each line of a strip read serves four consecutive rows.
+    for (int j = 0; j < count; ++j) {
+        const int row = (top + j) & (kRows - 1);
+        __m128i* out = reinterpret_cast<__m128i*>(buf + j * kRowQwords);
+        for (int s = 0; s < 8; ++s) _mm_store_si128(out + s, _mm_load_si128(g.get_p128(row, s)));
+    }
 }
 
-void copy_out(const uint64_t* buf, life_data2& g, int top, int count) {
-    const bool stream = count < kStreamBelow;
+// Bands start and end on whole lines of the grid (kRowsPerItem rows).
+void copy_out(const uint64_t* buf, life_data2& g, int top, int count, bool stream) {
+    if (!stream) {
+        // Four rows at a time: each cache line of the grid (four rows of a
+        // strip) is written whole at once; measured a few percent faster
+        // than strip by strip.
+        for (int j = 0; j < count; j += kRowsPerItem)
+            for (int s = 0; s < 8; ++s) {
+                __m128i* out = g.get_p128(top + j, s);
+                for (int k = 0; k < kRowsPerItem; ++k)
+                    _mm_store_si128(out + k,
+                                    _mm_load_si128(reinterpret_cast<const __m128i*>(buf + (j + k) * kRowQwords + 2 * s)));
+            }
+        return;
+    }
+    // Streamed strip by strip: each strip's rows are one run of memory, and
+    // eight runs streamed at once measured slower than one after another.
     for (int s = 0; s < 8; ++s) {
         __m128i* out = g.get_p128(top, s);
-        for (int j = 0; j < count; ++j) {
-            const __m128i word = _mm_load_si128(reinterpret_cast<const __m128i*>(buf + j * kRowQwords + 2 * s));
-            if (stream)
-                _mm_stream_si128(out + j, word);
-            else
-                _mm_store_si128(out + j, word);
-        }
+        for (int j = 0; j < count; ++j)
+            _mm_stream_si128(out + j, _mm_load_si128(reinterpret_cast<const __m128i*>(buf + j * kRowQwords + 2 * s)));
     }
     // Streamed rows are seen by others only after this (the team's count
     // of finished items is what tells the caller they are there).
-    if (stream) _mm_sfence();
+    _mm_sfence();
 }
 
 // Marks in `reach` the change from `before` to `now` of one scratch row,
@@ -112,13 +124,13 @@ struct Scratch {
 void advance_unit(const life_data2& src, life_data2& dst, int top, int height, int gens, Scratch buf,
                   RowKernel kernel) {
     const int rows = height + 2 * gens;
-    copy_in(src, top - gens, rows, buf.a);
+    copy_in(src, top - gens, rows, buf.a, false);
     // Each generation loses one valid row at either edge of the halo.
     for (int g = 1; g <= gens; ++g) {
         kernel(buf.a, buf.b, g, rows - 1 - g);
         std::swap(buf.a, buf.b);
     }
-    copy_out(buf.a + gens * kRowQwords, dst, top, height);
+    copy_out(buf.a + gens * kRowQwords, dst, top, height, false);
 }
 
 // The same, keeping the last three generations apart: the last one goes to
@@ -127,7 +139,7 @@ void advance_unit(const life_data2& src, life_data2& dst, int top, int height, i
 void advance_unit_tracked(const life_data2& src, life_data2& dst, int top, int height, int gens, Scratch buf,
                           RowKernel kernel, const Tracking& tracking, step_tiles::TileMap& reach) {
     const int rows = height + 2 * gens;
-    copy_in(src, top - gens, rows, buf.a);
+    copy_in(src, top - gens, rows, buf.a, false);
     for (int g = 1; g < gens; ++g) {
         kernel(buf.a, buf.b, g, rows - 1 - g);
         std::swap(buf.a, buf.b);
@@ -135,14 +147,15 @@ void advance_unit_tracked(const life_data2& src, life_data2& dst, int top, int h
     kernel(buf.a, buf.c, gens, rows - 1 - gens);
     const int band = gens * kRowQwords;
     mark_changes(buf.c + band, buf.b + band, top, height, reach);
-    copy_out(buf.c + band, dst, top, height);
-    if (tracking.to_copy) copy_out(buf.c + band, *tracking.to_copy, top, height);
-    if (tracking.previous) copy_out(buf.a + band, *tracking.previous, top, height);
+    copy_out(buf.c + band, dst, top, height, false);
+    if (tracking.to_copy) copy_out(buf.c + band, *tracking.to_copy, top, height, false);
+    if (tracking.previous) copy_out(buf.a + band, *tracking.previous, top, height, false);
 }
 
 struct Plan {
     int blocks;
     int buffer_qwords;  // per scratch buffer
+    bool stream;        // bands written with streaming stores
 };
 
 Plan make_plan(int n, int team) {
@@ -151,7 +164,7 @@ Plan make_plan(int n, int team) {
     if ((blocks ^ n) & 1) ++blocks;
     // No piece is taller than one thread's share of the rows.
     const int tallest = (kItems + team - 1) / team * kRowsPerItem;
-    return {blocks, buffer_qwords(tallest + 2 * kMaxBlock)};
+    return {blocks, buffer_qwords(tallest + 2 * kMaxBlock), team >= kStreamFromTeam};
 }
 
 struct Block {
@@ -176,12 +189,30 @@ void run_rows(const void* context, int first_item, int end_item, int slot) {
         advance_unit(*b.src, *b.dst, top, bottom - top, b.gens, buf, b.kernel);
 }
 
-// Teams of this many or more work in redoable pieces (see step_team.h).
-// Their shares are at most a quarter of the rows, so each thread's memory
-// for them has a fixed place of its own: a thread stopped in the middle
-// of a piece may go on computing it after its call, into that place only.
-constexpr int kRedoFromTeam = 4;
-constexpr int kRedoMaxRows = kRows / kRedoFromTeam;
+// Teams of two or more work in redoable pieces (see step_team.h): a
+// thread stopped in the middle of a piece costs the call one piece's time
+// again, not the time until its processor comes back. A thread stopped
+// midway may go on computing its piece after its call, so each thread's
+// memory for them has a fixed place of its own, sized for the largest
+// piece it can be given: a share, of a team of at least two, and at least
+// as large as the slot's number (so slot k's share is a k + 1-th at most).
+// Measured in turns with the plain pieces on a quiet machine: the same
+// speed within one or two percent.
+constexpr int kRedoFromTeam = 2;
+
+constexpr int redo_rows(int slot) {
+    const int team = slot + 1 > kRedoFromTeam ? slot + 1 : kRedoFromTeam;
+    return (kItems + team - 1) / team * kRowsPerItem;
+}
+constexpr int redo_buffer_qwords(int slot) { return buffer_qwords(redo_rows(slot) + kSliceSpare); }
+constexpr long redo_offset(int slot) {
+    long at = 0;
+    for (int k = 0; k < slot; ++k) at += long{kBuffersPerThread} * redo_buffer_qwords(k);
+    return at;
+}
+// Whole cache lines each, so that no two threads' buffers share one.
+static_assert(buffer_qwords(0) % 8 == 0 && kRowQwords % 8 == 0);
+alignas(64) uint64_t redo_pool[redo_offset(kMaxTeam)];
 
 struct alignas(64) RedoSlot {
     // What commit() writes, and where; set by read().
@@ -192,12 +223,17 @@ struct alignas(64) RedoSlot {
     RowKernel kernel;
     int top, height, gens;
     bool tracked;
+    bool stream;
     const uint64_t* result;
     const uint64_t* before;  // tracked: the generation before the result
     step_tiles::TileMap marks;
-    alignas(64) uint64_t rows[kBuffersPerThread][buffer_qwords(kRedoMaxRows + kSliceSpare)];
 };
 RedoSlot redo_slots[kMaxTeam];
+
+// Scratch buffer i (0..kBuffersPerThread-1) of a slot, at its row 0.
+uint64_t* redo_buffer(int slot, int i) {
+    return redo_pool + redo_offset(slot) + long{i} * redo_buffer_qwords(slot) + kLead;
+}
 
 void read_rows(const void* context, int first_item, int end_item, int slot) {
     const Block& b = *static_cast<const Block*>(context);
@@ -211,14 +247,15 @@ void read_rows(const void* context, int first_item, int end_item, int slot) {
     r.top = first_item * kRowsPerItem;
     r.height = (end_item - first_item) * kRowsPerItem;
     r.gens = b.gens;
-    copy_in(*b.src, r.top - r.gens, r.height + 2 * r.gens, r.rows[0] + kLead);
+    r.stream = b.plan->stream;
+    copy_in(*b.src, r.top - r.gens, r.height + 2 * r.gens, redo_buffer(slot, 0), r.stream);
 }
 
 void compute_rows(int slot) {
     RedoSlot& r = redo_slots[slot];
-    uint64_t* a = r.rows[0] + kLead;
-    uint64_t* b = r.rows[1] + kLead;
-    uint64_t* c = r.rows[2] + kLead;
+    uint64_t* a = redo_buffer(slot, 0);
+    uint64_t* b = redo_buffer(slot, 1);
+    uint64_t* c = redo_buffer(slot, 2);
     const int rows = r.height + 2 * r.gens;
     const int last = r.tracked ? r.gens - 1 : r.gens;
     for (int g = 1; g <= last; ++g) {
@@ -239,11 +276,11 @@ void compute_rows(int slot) {
 
 void commit_rows(int slot) {
     const RedoSlot& r = redo_slots[slot];
-    copy_out(r.result, *r.dst, r.top, r.height);
+    copy_out(r.result, *r.dst, r.top, r.height, r.stream);
     if (!r.tracked) return;
     r.reach->of(slot).merge(r.marks);
-    if (r.to_copy) copy_out(r.result, *r.to_copy, r.top, r.height);
-    if (r.previous) copy_out(r.before, *r.previous, r.top, r.height);
+    if (r.to_copy) copy_out(r.result, *r.to_copy, r.top, r.height, r.stream);
+    if (r.previous) copy_out(r.before, *r.previous, r.top, r.height, r.stream);
 }
 
 const step_team::RedoablePieces redoable_rows{read_rows, compute_rows, commit_rows};

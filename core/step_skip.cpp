@@ -9,7 +9,6 @@
 #include "step_tiles.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <utility>
 
@@ -69,6 +68,7 @@ struct Pair {
         std::swap(cur_unsaved, other_unsaved);
     }
     void save_copies() {
+        if (cur_unsaved.empty() && other_unsaved.empty()) return;
         step_tiles::copy_tiles(*cur, *cur_copy, cur_unsaved);
         step_tiles::copy_tiles(*other, *other_copy, other_unsaved);
         cur_unsaved.clear();
@@ -76,74 +76,18 @@ struct Pair {
     }
 };
 
-// The check of the grids against their copies reads half a megabyte. A
-// few threads share it (each core reads its part from its own cache) while
-// the caller goes on with the call's first tile generations: those write
-// only tiles near the active ones (`near`), which the caller checks itself
-// first and the others leave out. More threads measured slower: waking
-// them costs more than they save.
-constexpr int kCheckThreads = 4;
-constexpr int kCheckMinPiece = 16;  // tiles
-constexpr int kTileWords = step_tiles::kTileHeight * 4;  // 32-bit words
+// Whether the current grid is still what the last call left in it. Only
+// the current grid: the other one belongs to the step, which alone writes
+// it. One comparison on one thread; helpers woken to share it measured
+// slower, as waking them costs more than the 128 KiB they would save.
+bool unchanged(const Pair& p) { return std::memcmp(p.cur->data, p.cur_copy->data, sizeof p.cur->data) == 0; }
 
-struct Check {
-    Pair grids;  // as the call found them
-    TileMap near;
-    std::atomic<bool> differs{false};
-};
-
-// Tile i in the grids' own order: strip i / kTileRows, tile row i % kTileRows,
-// so that consecutive tiles are consecutive memory.
-bool tile_in(const TileMap& map, int i) { return map.rows[i % step_tiles::kTileRows] >> (i / step_tiles::kTileRows) & 1; }
-
-// Whether tiles begin..end-1 of the grids differ from their copies, leaving
-// out those of `near` (or, with `only_near`, all others).
-bool tiles_differ(const Pair& p, const TileMap& near, bool only_near, int begin, int end) {
-    const auto run_differs = [&](int first, int last) {
-        const size_t at = size_t(first) * kTileWords, bytes = size_t(last - first) * kTileWords * sizeof(uint32_t);
-        return std::memcmp(p.cur->data + at, p.cur_copy->data + at, bytes) != 0 ||
-               (!p.other_stale && std::memcmp(p.other->data + at, p.other_copy->data + at, bytes) != 0);
-    };
-    for (int i = begin; i < end;) {
-        if (tile_in(near, i) != only_near) {
-            ++i;
-            continue;
-        }
-        int last = i + 1;
-        while (last < end && tile_in(near, last) == only_near) ++last;
-        if (run_differs(i, last)) return true;
-        i = last;
-    }
-    return false;
-}
-
-void check_tiles(const void* context, int begin, int end, int) {
-    auto& check = *static_cast<Check*>(const_cast<void*>(context));
-    if (!check.differs.load(std::memory_order_relaxed) && tiles_differ(check.grids, check.near, false, begin, end))
-        check.differs.store(true, std::memory_order_relaxed);
-}
-
-Check check;
-
-// Starts the check of whether both grids are as the last call left them,
-// so that its tile map still describes them; false if it already knows
-// they are not. Tiles of `near` are checked here and now; the others by the
-// team until finish_check(). Until then nothing may write any tile but
-// those of `near`.
-bool start_check(const Pair& p, const TileMap& near, int team) {
-    if (memory.grid[0] != p.cur || memory.grid[1] != p.other) return false;
-    if (tiles_differ(p, near, true, 0, step_tiles::kTiles)) return false;
-    check.grids = p;
-    check.near = near;
-    check.differs.store(false, std::memory_order_relaxed);
-    step_team::start(std::min(team, kCheckThreads), step_tiles::kTiles, kCheckMinPiece, check_tiles, &check);
-    return true;
-}
-
-// True when the tiles the team checked are unchanged too.
-bool finish_check() {
-    step_team::finish();
-    return !check.differs.load(std::memory_order_relaxed);
+// After a banded block the other grid holds an older generation; its copy
+// holds the one tile generations need there.
+void bring_other_up_to_date(Pair& p) {
+    if (!p.other_stale) return;
+    std::memcpy(p.other->data, p.other_copy->data, sizeof p.other->data);
+    p.other_stale = false;
 }
 
 // Fewer active tiles than this are not worth waking the team for.
@@ -164,10 +108,7 @@ void run_tiles(const void* context, int begin, int end, int slot) {
 
 // One generation, tile by tile: `active` in, the next generation's out.
 void advance_tiles(Pair& p, TileMap& active, int team) {
-    if (p.other_stale) {
-        std::memcpy(p.other->data, p.other_copy->data, sizeof p.other->data);
-        p.other_stale = false;
-    }
+    bring_other_up_to_date(p);
     static TileJob job;
     job.pair = &p;
     job.count = 0;
@@ -226,32 +167,13 @@ void advance(life_data2& cur, life_data2& other, int n, int team, step_rows::Row
         untrusted = 2;
         memory.untracked_left = 0;
     };
-    if (!memory.known) distrust();
-    // Whether this call has checked the grids or rewritten them; a banded
-    // block reads only the current grid, so it needs no check.
+    if (!memory.known || memory.grid[0] != p.cur || memory.grid[1] != p.other) distrust();
+    // Whether this call has checked the current grid or rewritten it; a
+    // banded block reads only the current grid, so it needs no check.
     bool checked = false;
-    // While the team checks the tiles away from the active ones, the first
-    // tile generations go on, writing only tiles of `near`; `start` is where
-    // the call begins again if the check finds a write.
-    bool checking = false;
     bool all_banded = true;
-    TileMap near{};
-    Pair start = p;
-    for (int left = n; left > 0 || checking;) {
+    for (int left = n; left > 0;) {
         const bool banded = active.count() > kBandedAbove || !copies_kept || untrusted > 0;
-        if (checking && (left == 0 || (banded && left >= 3) || !near.covers(active) ||
-                         active.count() >= kTeamTilesFrom)) {
-            checking = false;
-            if (!finish_check()) {
-                // Put back what the tile generations overwrote, and begin
-                // again with every tile computed.
-                step_tiles::copy_tiles(*start.cur_copy, *start.cur, near);
-                p = start;
-                left = n;
-                distrust();
-            }
-            continue;
-        }
         if (banded && left >= 3) {
             // An odd block keeps the grids' parity that n generations give.
             int gens = left < kMaxTrackedBlock ? left : kMaxTrackedBlock;
@@ -266,20 +188,22 @@ void advance(life_data2& cur, life_data2& other, int n, int team, step_rows::Row
             left -= gens;
             continue;
         }
-        if (untrusted == 0 && !copies_kept) {
-            distrust();
-        } else if (untrusted == 0 && !checked) {
+        // Tile generations need the copies, and a current grid that nothing
+        // wrote since the last call.
+        if (untrusted == 0 && (!copies_kept || (!checked && !unchanged(p)))) {
             checked = true;
-            near = active.dilated();
-            start = p;
-            checking = start_check(p, near, team);
-            if (!checking) distrust();
-            // The top of the loop decides whether the first generation
-            // waits for the check.
+            distrust();
             continue;
         }
         checked = true;
         all_banded = false;
+        if (untrusted == 0 && active.empty() && !p.other_stale) {
+            // Nothing can change any more: every tile of the other grid
+            // already holds the next generation, and the rest of the call
+            // is its parity.
+            if (left & 1) p.exchange();
+            break;
+        }
         if (untrusted > 0) p.other_stale = false;  // every tile is rewritten before it is read
         advance_tiles(p, active, team);
         if (untrusted > 0 && --untrusted > 0) active.fill();

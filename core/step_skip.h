@@ -1,10 +1,15 @@
 #pragma once
 // The step that leaves alone what cannot change. It gives exactly the plain
-// step's result; in between calls anything may write either grid, so every
-// call checks the grids against copies of what the last call left (the
-// check is skipped where the call recomputes everything anyway). The team
-// checks while the caller computes the first tile generations; those are
-// undone if the check finds a write.
+// step's result.
+//
+// The contract with everything outside the step: between calls anything
+// may write the current grid (data1: the readers, clearing, the random
+// fill, a test through data, set or get_p128), so a call that goes tile by
+// tile first compares it with a copy of what the last call left there (a
+// call that recomputes everything needs no such look). The other grid
+// (data2) belongs to the step: nothing else writes it, and the step keeps
+// in it the generation before the current one, unchecked. A call with no
+// tile active is that one comparison and the pointers' parity.
 
 #include "step_rows.h"
 

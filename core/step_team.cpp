@@ -299,25 +299,9 @@ void wait_until_done(int units) {
     }
 }
 
-}  // namespace
-
-namespace {
-
-// The call between start() and finish(); the caller's alone.
-struct Started {
-    uint32_t e = 0;  // 0: none, or one run on the caller alone
-    int items = 0;
-    PieceFn piece = nullptr;
-    const void* context = nullptr;
-};
-Started started_call;
-
-}  // namespace
-
-namespace {
-
-void publish(int threads, int items, int min_piece, PieceFn piece, const RedoablePieces* redoable,
-             const void* context) {
+// Publishes call number ++epoch; returns it.
+uint32_t publish(int threads, int items, int min_piece, PieceFn piece, const RedoablePieces* redoable,
+                 const void* context) {
     const int helpers = std::min(threads - 1, start_helpers(threads - 1));
     const uint32_t e = ++epoch;
     Job& job = jobs[e & 1];
@@ -336,44 +320,28 @@ void publish(int threads, int items, int min_piece, PieceFn piece, const Redoabl
     // Only the helpers this call needs join it; sleepers among them are woken.
     current.store(e);
     wake_next(0, helpers);
-    started_call = {e, items, piece, context};
+    return e;
+}
+
+// The caller's part of call `e`, then the wait for its end.
+void finish(uint32_t e, int items) {
+    work(e, 0);
+    wait_until_done(items);
+    // A thread stopped while reading this call's input may still read it;
+    // the caller may write it as soon as the call returns.
+    const int threads = jobs[e & 1].threads.load(std::memory_order_relaxed);
+    for (int k = 0; k < threads; ++k)
+        while (running[k].reading.load(std::memory_order_acquire) == e) _mm_pause();
 }
 
 }  // namespace
 
-void start(int threads, int items, int min_piece, PieceFn piece, const void* context) {
-    if (threads <= 1) {
-        started_call = {0, items, piece, context};
-        return;
-    }
-    publish(threads, items, min_piece, piece, nullptr, context);
-}
-
-void finish() {
-    const Started call = started_call;
-    started_call = {};
-    if (call.e == 0) {
-        if (call.items > 0) call.piece(call.context, 0, call.items, 0);
-        return;
-    }
-    work(call.e, 0);
-    wait_until_done(call.items);
-    // A thread stopped while reading this call's input may still read it;
-    // the caller may write it as soon as the call returns.
-    const int threads = jobs[call.e & 1].threads.load(std::memory_order_relaxed);
-    for (int k = 0; k < threads; ++k)
-        while (running[k].reading.load(std::memory_order_acquire) == call.e) _mm_pause();
-}
-
 void run(int threads, int items, int min_piece, PieceFn piece, const void* context) {
     if (threads <= 1) {
-        // Leaves a started call alone: the caller may run its own pieces
-        // while the helpers are out.
         if (items > 0) piece(context, 0, items, 0);
         return;
     }
-    start(threads, items, min_piece, piece, context);
-    finish();
+    finish(publish(threads, items, min_piece, piece, nullptr, context), items);
 }
 
 void run_redoable(int threads, int items, int min_piece, const RedoablePieces& work, const void* context) {
@@ -384,8 +352,7 @@ void run_redoable(int threads, int items, int min_piece, const RedoablePieces& w
         work.commit(0);
         return;
     }
-    publish(threads, items, min_piece, nullptr, &work, context);
-    finish();
+    finish(publish(threads, items, min_piece, nullptr, &work, context), items);
 }
 
 }  // namespace step_team

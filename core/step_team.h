@@ -42,12 +42,4 @@ struct RedoablePieces {
 // Like run(), with pieces of `work` instead.
 void run_redoable(int threads, int items, int min_piece, const RedoablePieces& work, const void* context);
 
-// The same in two halves, for a caller with work of its own meanwhile:
-// start() sets the helpers going and returns; finish() takes the caller's
-// part (what the helpers have not taken from its share by then) and waits
-// for the end. In between, only calls of a single thread (which run on
-// the caller at once).
-void start(int threads, int items, int min_piece, PieceFn piece, const void* context);
-void finish();
-
 }  // namespace step_team

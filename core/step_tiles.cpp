@@ -26,23 +26,16 @@ int TileMap::count() const {
     return n;
 }
 
+bool TileMap::empty() const {
+    uint64_t words[kTileRows / 8];
+    std::memcpy(words, rows, sizeof rows);
+    uint64_t any = 0;
+    for (uint64_t w : words) any |= w;
+    return any == 0;
+}
+
 void TileMap::merge(const TileMap& other) {
     for (int r = 0; r < kTileRows; ++r) rows[r] |= other.rows[r];
-}
-
-bool TileMap::covers(const TileMap& other) const {
-    uint8_t outside = 0;
-    for (int r = 0; r < kTileRows; ++r) outside |= uint8_t(other.rows[r] & ~rows[r]);
-    return outside == 0;
-}
-
-TileMap TileMap::dilated() const {
-    TileMap out;
-    for (int r = 0; r < kTileRows; ++r) {
-        const unsigned m = rows[(r + kTileRows - 1) % kTileRows] | rows[r] | rows[(r + 1) % kTileRows];
-        out.rows[r] = uint8_t(m | m << 1 | m >> 7 | m >> 1 | m << 7);
-    }
-    return out;
 }
 
 bool TileMap::operator==(const TileMap& other) const { return std::memcmp(rows, other.rows, sizeof rows) == 0; }

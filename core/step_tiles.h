@@ -30,11 +30,8 @@ struct TileMap {
     void clear();
     void fill();
     int count() const;
+    bool empty() const;
     void merge(const TileMap& other);
-    // Whether every tile of `other` is in this map.
-    bool covers(const TileMap& other) const;
-    // The tiles of this map and the eight around each, across the wrap.
-    TileMap dilated() const;
     bool operator==(const TileMap& other) const;
 
     // Word (row, strip) changed by `lo`, `hi` (bits 0..63, 64..127 of the

@@ -69,6 +69,28 @@ void settled_world() {
     place_all(shifted(pulsar(), 160, 384));
 }
 
+// The same lattice without the pulsar: once settled, no tile is active and
+// a call is one look at data1 and the grids' parity.
+void period2_world() {
+    data1->set_clear();
+    for (int r = 7; r < 1024; r += 61)
+        for (int c = 5; c < 1024; c += 97) place_all(shifted((r + c) % 2 ? kBlock : kBlinker, r, c));
+}
+
+// Every batch size up to 40 and some far beyond, twice over, with writes
+// that wake a tile and let the world settle again.
+std::vector<Move> period2_moves() {
+    std::vector<Move> moves = {{nullptr, 13, 2}};
+    std::vector<int> batches;
+    for (int n = 1; n <= 40; ++n) batches.push_back(n);
+    for (int n : {63, 64, 100, 255, 1000, 1001}) batches.push_back(n);
+    for (int n : batches) moves.push_back({nullptr, n});
+    moves.push_back({[] { place_all(shifted(kBlinker, 400, 126)); }, 1});  // across a strip edge
+    moves.push_back({[] { data1->set(7, 5, false); }, 2});  // a blinker's end: it dies
+    for (int n : batches) moves.push_back({nullptr, n});
+    return moves;
+}
+
 const std::vector<Script>& scripts() {
     static const std::vector<Script> all = {
         {"settling soup",
@@ -107,22 +129,42 @@ const std::vector<Script>& scripts() {
           {nullptr, 13, 3},
           {[] { data1->set_s(700, 900, true); }, 2},  // a lone cell: dies unseen by the first generation's compare
           {nullptr, 13, 3},
+          {[] { place_all(shifted(kBlinker, 511, 639)); }, 13},  // beside a strip edge
+          {nullptr, 13, 2},
+          {[] { data1->set(68, 5, false); }, 13},  // a block loses a cell
+          {nullptr, 13, 2},
           {[] { data1->data[12345] ^= 0x00F00F00u; }, 13},
           {nullptr, 13, 2},
           {[] { *data1->get_p128(64, 5) = _mm_set1_epi32(-1); }, 2},
           {nullptr, 13, 3},
-          {[] { std::memset(data2->data, 0xA5, sizeof data2->data); }, 13},  // garbage where nothing reads
-          {nullptr, 13, 2},
-          {[] { fill_random(*data2, 0.5, 99); }, 1},
+          {[] { std::memset(data1->data + 20000, 0x5A, 64); }, 1},  // four rows of one strip
+          {nullptr, 13, 3},
+          {[] { data1->set_s(5, 5, true); data1->set_s(5, 5, false); }, 13},  // written back as it was
           {nullptr, 13, 2},
           {[] { data1->set_clear(); place_all(shifted(pulsar(), 512, 512)); }, 13},
           {nullptr, 13, 2},
           {[] { std::srand(5); data1->set_random(); }, 13},
           {[] { settled_world(); }, 13, 3},
-          // After a soup the step may leave out tracking the tiles for a
-          // few batches: it sees this world settle within eight.
+          {[] {
+               static const life_data2 glider_world = [] {
+                   life_data2 g;
+                   g.set_clear();
+                   place(g, shifted(kGliderSE, 600, 100));
+                   return g;
+               }();
+               *data1 = glider_world;
+           },
+           13, 3},
+          // Which grid is current changes without a step: no grid is
+          // written but data1. After a soup the step may leave out
+          // tracking the tiles for a few batches: it sees this world
+          // settle within eight.
+          {[] { std::srand(5); data1->set_random(); }, 13},
           {[] { std::swap(data1, data2); settled_world(); }, 13, 8}},
          12},
+        {"all period 2: every batch size, and writes in between",
+         period2_world,
+         period2_moves(), 0},
     };
     return all;
 }

@@ -41,9 +41,7 @@ inline void fill_random(life_data2& g, double density, uint32_t seed) {
 
 class DeadWorld : public ::testing::Test {
 protected:
-    void SetUp() override {
-        data1->set_clear();
-        data2->set_clear();
-    }
+    // Only data1: the grid data2 points to belongs to the step.
+    void SetUp() override { data1->set_clear(); }
     void TearDown() override { set_step_threads(0); }
 };
