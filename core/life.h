@@ -19,7 +19,7 @@
 // generation, so never keep the current grid's address across a step.
 
 #include <cstdint>
-#include <emmintrin.h>
+#include "simd128.h"
 
 struct alignas(16) life_data2 {
     static constexpr int INDEX_SUP = 32768;       // 32-bit words in a grid

@@ -10,7 +10,7 @@
 
 inline void PrintTo(StepKernel kind, std::ostream* os) { *os << step_kernel_name(kind); }
 
-inline constexpr StepKernel kKernels[] = {StepKernel::sse2, StepKernel::avx2, StepKernel::avx512};
+inline constexpr StepKernel kKernels[] = {StepKernel::sse2, StepKernel::avx2, StepKernel::avx512, StepKernel::portable};
 
 // (kernel, threads, skipping); 0 threads is the full team.
 using StepConfig = std::tuple<StepKernel, int, bool>;
