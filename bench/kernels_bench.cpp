@@ -37,6 +37,8 @@ constexpr Pair kPairs[] = {
      plain_kernels::rows_avx512_shifts},
     {"avx512_funnel", StepKernel::avx512, true, step_rows::advance_rows_avx512_funnel,
      plain_kernels::rows_avx512_funnel},
+    // The kernel other architectures run, beside the plain one of its width.
+    {"portable", StepKernel::portable, false, step_rows::advance_rows_portable, plain_kernels::rows_sse2},
 };
 
 // set_step_kernel says whether the processor has a width.
@@ -119,9 +121,10 @@ void aggregate(benchmark::State& state, StepKernel width, step_rows::RowKernel k
 }
 
 void register_aggregates() {
+    // In StepKernel's order.
     const step_rows::RowKernel kernels[] = {step_rows::advance_rows_sse2, step_rows::advance_rows_avx2,
-                                            step_rows::advance_rows_avx512};
-    for (StepKernel width : {StepKernel::sse2, StepKernel::avx2, StepKernel::avx512}) {
+                                            step_rows::advance_rows_avx512, step_rows::advance_rows_portable};
+    for (StepKernel width : {StepKernel::sse2, StepKernel::avx2, StepKernel::avx512, StepKernel::portable}) {
         const step_rows::RowKernel kernel = kernels[static_cast<int>(width)];
         const std::string name = std::string("BM_IndependentAggregate/") + step_kernel_name(width);
         benchmark::RegisterBenchmark(name.c_str(), [width, kernel](benchmark::State& state) {

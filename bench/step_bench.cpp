@@ -52,7 +52,7 @@ void register_worlds() {
 }
 
 void register_kernels() {
-    for (StepKernel kind : {StepKernel::sse2, StepKernel::avx2, StepKernel::avx512})
+    for (StepKernel kind : {StepKernel::sse2, StepKernel::avx2, StepKernel::avx512, StepKernel::portable})
         for (int threads : {1, 0}) {
             const std::string name = std::string("BM_StepKernel/") + step_kernel_name(kind) + "/" + team_name(threads);
             benchmark::RegisterBenchmark(name.c_str(), [kind, threads](benchmark::State& state) {

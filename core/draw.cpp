@@ -6,7 +6,7 @@
 // byte selects the alive or the dead colour component.
 #include "life.h"
 
-#include <emmintrin.h>
+#include "simd128.h"
 
 #include <array>
 

@@ -22,7 +22,7 @@
 // the next call needs, so nothing else writes it.
 
 #include <cstdint>
-#include <emmintrin.h>
+#include "simd128.h"
 
 struct alignas(16) life_data2 {
     static constexpr int INDEX_SUP = 32768;       // 32-bit words in a grid

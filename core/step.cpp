@@ -8,7 +8,7 @@
 #include "step_skip.h"
 #include "team_sizer.h"
 
-#include <emmintrin.h>
+#include "simd128.h"
 #include <omp.h>
 
 #include <algorithm>
@@ -70,6 +70,8 @@ int team_size() {
 }
 
 bool processor_has(StepKernel kind) {
+    if (kind == StepKernel::portable) return true;
+#if TESSARIN_X86_KERNELS
     __builtin_cpu_init();
     switch (kind) {
     case StepKernel::sse2:
@@ -79,26 +81,34 @@ bool processor_has(StepKernel kind) {
     case StepKernel::avx512:
         return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
                __builtin_cpu_supports("avx512vl");
+    case StepKernel::portable:
+        break;
     }
+#endif
     return false;
 }
 
 step_rows::RowKernel kernel_of(StepKernel kind) {
     switch (kind) {
+#if TESSARIN_X86_KERNELS
+    case StepKernel::sse2:
+        return step_rows::advance_rows_sse2;
     case StepKernel::avx2:
         return step_rows::advance_rows_avx2;
     case StepKernel::avx512:
         return step_rows::advance_rows_avx512;
-    case StepKernel::sse2:
+#endif
+    default:
         break;
     }
-    return step_rows::advance_rows_sse2;
+    return step_rows::advance_rows_portable;
 }
 
+// The portable kernel only where no x86 width is there.
 StepKernel widest_kernel() {
-    for (StepKernel kind : {StepKernel::avx512, StepKernel::avx2})
+    for (StepKernel kind : {StepKernel::avx512, StepKernel::avx2, StepKernel::sse2})
         if (processor_has(kind)) return kind;
-    return StepKernel::sse2;
+    return StepKernel::portable;
 }
 
 // Chosen once, before main, from what the processor reports.
@@ -137,6 +147,8 @@ const char* step_kernel_name(StepKernel kind) {
         return "avx2";
     case StepKernel::avx512:
         return "avx512";
+    case StepKernel::portable:
+        return "portable";
     }
     return "?";
 }

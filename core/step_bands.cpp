@@ -4,7 +4,7 @@
 #include "life.h"
 #include "step_team.h"
 
-#include <emmintrin.h>
+#include "simd128.h"
 
 #include <utility>
 

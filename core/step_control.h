@@ -5,9 +5,10 @@
 // choose itself); 0 restores the default.
 void set_step_threads(int threads);
 
-// The register width of the row kernel. At start-up step() takes the widest
-// one the processor has.
-enum class StepKernel { sse2, avx2, avx512 };
+// The row kernel. At start-up step() takes the widest one the processor has:
+// on x86-64 one of the three x86 widths, elsewhere the portable one (on the
+// compiler's own vectors), which x86-64 builds as well.
+enum class StepKernel { sse2, avx2, avx512, portable };
 
 // Switches step() to `kind`; false, and nothing changes, when the processor
 // lacks it.

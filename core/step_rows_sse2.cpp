@@ -1,4 +1,5 @@
-// The row kernel on 128-bit registers: the reference width, always present.
+// The row kernel on 128-bit SSE2 registers: the reference width, present on
+// every x86-64 processor.
 #include "step_rows_kernel.h"
 
 #include <emmintrin.h>

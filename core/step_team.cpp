@@ -1,7 +1,7 @@
 // A small team of helper threads that share out ranges of work items.
 #include "step_team.h"
 
-#include <emmintrin.h>
+#include "simd128.h"
 
 #include <algorithm>
 #include <atomic>

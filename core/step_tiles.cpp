@@ -3,7 +3,7 @@
 
 #include "life.h"
 
-#include <emmintrin.h>
+#include "simd128.h"
 
 #include <cstring>
 

@@ -6,8 +6,9 @@ set -euo pipefail
 packages=(
   # build
   g++ cmake ninja-build pkg-config
-  # core: OpenMP comes with g++ (libgomp); libomp is for clang's ThreadSanitizer build
-  libomp-dev
+  # core: OpenMP comes with g++ (libgomp); libomp is for clang's ThreadSanitizer build;
+  # SIMDe gives the core its 128-bit words on processors other than x86-64
+  libomp-dev libsimde-dev
   # pattern readers, window
   qt6-base-dev libgl-dev
   # tests and benchmarks
@@ -18,6 +19,8 @@ packages=(
   xvfb xauth xdotool imagemagick x11-utils
   # a real window manager, to close the window as a user does
   openbox wmctrl
+  # the window on Wayland: Qt's plugin, and a headless compositor with its screenshooter
+  qt6-wayland weston
   # the built-in tree group's text has CJK characters
   fonts-wqy-microhei
   # the icon's sizes, rendered from its SVG while building

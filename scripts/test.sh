@@ -2,9 +2,11 @@
 # Installs what is missing, builds, and runs every test: the unit tests once
 # under AddressSanitizer (with leak detection) and UndefinedBehaviorSanitizer,
 # the race checks, the pattern-reader fuzzers for about a minute, the Debian
-# package's checks, then the full suite of the normal build (an install into
-# a temporary prefix and the memory tests of large pattern files among them),
-# whose CTest summary is the last thing printed.
+# package's checks, the arm64 build under emulation (on CI, or when
+# TESSARIN_ARM64=1 asks for it), then the full suite of the normal build (an
+# install into a temporary prefix, the window on Wayland and the memory tests
+# of large pattern files among them), whose CTest summary is the last thing
+# printed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -33,6 +35,18 @@ if [ "${CI:-}" = true ] && [ "$(id -u)" = 0 ]; then
   tests/install/apt_roundtrip.sh "$deb"
 else
   echo "(apt install and apt remove of the package: only on CI, as root)"
+fi
+
+# The arm64 part adds arm64 to dpkg's architectures: on CI's throw-away
+# machine, or when asked (TESSARIN_ARM64=1); TESSARIN_ARM64=0 leaves it out.
+if [ "${TESSARIN_ARM64:-}" = 1 ] || { [ "${CI:-}" = true ] && [ "${TESSARIN_ARM64:-}" != 0 ]; }; then
+  if [ "$(dpkg --print-architecture)" = amd64 ]; then
+    scripts/test-arm64.sh
+  else
+    echo "(arm64 cross-build: only from amd64; this machine builds and tests $(dpkg --print-architecture) natively)"
+  fi
+else
+  echo "(arm64 cross-build and its tests under emulation: with CI=true or TESSARIN_ARM64=1)"
 fi
 
 echo "== Release build, full suite"

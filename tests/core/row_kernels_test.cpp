@@ -4,7 +4,9 @@
 #include "reference_life.h"
 #include "step_control.h"
 #include "step_rows.h"
+#if TESSARIN_X86_KERNELS
 #include "step_rows_avx512.h"
+#endif
 #include "world_helpers.h"
 
 #include <gtest/gtest.h>
@@ -31,8 +33,13 @@ bool processor_has(const Build& b) {
     const StepKernel before = step_kernel();
     const bool has = set_step_kernel(b.width);
     set_step_kernel(before);
+    if (!b.funnel) return has;
+#if TESSARIN_X86_KERNELS
     __builtin_cpu_init();
-    return has && (!b.funnel || __builtin_cpu_supports("avx512vbmi2"));
+    return has && __builtin_cpu_supports("avx512vbmi2");
+#else
+    return false;
+#endif
 }
 
 // The torus in scratch rows, with row -1 a copy of row 1023 and row 1024 of
@@ -104,11 +111,15 @@ TEST_P(RowKernels, RowRangesWriteOnlyTheirRows) {
 
 INSTANTIATE_TEST_SUITE_P(
     Builds, RowKernels,
-    testing::Values(Build{"sse2", StepKernel::sse2, false, step_rows::advance_rows_sse2},
-                    Build{"avx2", StepKernel::avx2, false, step_rows::advance_rows_avx2},
-                    Build{"avx512", StepKernel::avx512, false, step_rows::advance_rows_avx512},
-                    Build{"avx512_shifts", StepKernel::avx512, false, step_rows::advance_rows_avx512_shifts},
-                    Build{"avx512_funnel", StepKernel::avx512, true, step_rows::advance_rows_avx512_funnel}),
+    testing::Values(
+#if TESSARIN_X86_KERNELS
+        Build{"sse2", StepKernel::sse2, false, step_rows::advance_rows_sse2},
+        Build{"avx2", StepKernel::avx2, false, step_rows::advance_rows_avx2},
+        Build{"avx512", StepKernel::avx512, false, step_rows::advance_rows_avx512},
+        Build{"avx512_shifts", StepKernel::avx512, false, step_rows::advance_rows_avx512_shifts},
+        Build{"avx512_funnel", StepKernel::avx512, true, step_rows::advance_rows_avx512_funnel},
+#endif
+        Build{"portable", StepKernel::portable, false, step_rows::advance_rows_portable}),
     [](const testing::TestParamInfo<Build>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -10,7 +10,12 @@
 
 inline void PrintTo(StepKernel kind, std::ostream* os) { *os << step_kernel_name(kind); }
 
-inline constexpr StepKernel kKernels[] = {StepKernel::sse2, StepKernel::avx2, StepKernel::avx512};
+// Every kernel the core has built; a processor may still lack some of them.
+inline constexpr StepKernel kKernels[] = {
+#if TESSARIN_X86_KERNELS
+    StepKernel::sse2, StepKernel::avx2, StepKernel::avx512,
+#endif
+    StepKernel::portable};
 
 // (kernel, threads, skipping); 0 threads is the full team.
 using StepConfig = std::tuple<StepKernel, int, bool>;

@@ -29,8 +29,9 @@ names=$(echo "$depends" | tr ',|' '\n\n' | sed 's/(.*//; s/ //g')
 for needed in libqt6widgets6 libgomp1 libc6 qt6-qpa-plugins fonts-wqy-microhei; do
   grep -qx "$needed" <<<"$names" || fail "Depends lacks $needed: $depends"
 done
+grep -qw qt6-wayland <<<"$(field Recommends)" || fail "Recommends lacks qt6-wayland: $(field Recommends)"
 [ "$(field Description | wc -l)" -gt 3 ] || fail "the description is a line or two"
-note "control: $(field Package) $(field Version), section games, Depends: $depends"
+note "control: $(field Package) $(field Version) $(field Architecture), section games, Depends: $depends; Recommends: $(field Recommends)"
 
 # In the package: the files of an install of the same build tree under /usr,
 # and those are the expected ones.
@@ -50,4 +51,27 @@ desktop-file-validate "$entry" || fail "desktop-file-validate"
 grep -qx "Exec=/usr/$bindir/tessarin" "$entry" || fail "Exec: $(grep ^Exec "$entry")"
 grep -qx "Path=/usr/share/tessarin" "$entry" || fail "Path: $(grep ^Path "$entry")"
 note "menu entry: runs /usr/$bindir/tessarin in /usr/share/tessarin"
+
+# The licence: Debian's machine-readable copyright file, naming the MIT
+# licence as Debian does (Expat), with the text of the source's LICENSE.
+copyright=$work/root/usr/share/doc/tessarin/copyright
+[ "$(head -n 1 "$copyright")" = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] ||
+  fail "the copyright file is not in the machine-readable format"
+grep -qx 'License: Expat' "$copyright" || fail "the copyright file names no Expat licence"
+diff <(sed -n '5,$p' "$source_dir/LICENSE") \
+  <(awk '/^License: Expat$/ { body = "" ; next } { body = body $0 "\n" } END { printf "%s", body }' "$copyright" |
+    sed 's/^ //; s/^\.$//') || fail "the copyright file's licence text (>) differs from LICENSE (<)"
+grep -q '<project_license>MIT</project_license>' "$work/root/usr/share/metainfo/org.tessarin.Tessarin.metainfo.xml" ||
+  fail "the metadata names no MIT project licence"
+note "licence: MIT (Expat) in the copyright file and the metadata"
+
+# The program is built for the architecture the package names.
+case "$(field Architecture)" in
+  amd64) machine="x86-64" ;;
+  arm64) machine="ARM aarch64" ;;
+  *) fail "no machine known for architecture $(field Architecture)" ;;
+esac
+file -b "$work/root/usr/$bindir/tessarin" | grep -q "ELF 64-bit LSB .*, $machine," ||
+  fail "the program is not $machine: $(file -b "$work/root/usr/$bindir/tessarin")"
+note "program: $machine, as the package's architecture says"
 note "package checks passed: $deb, $(stat -c %s "$deb") bytes"
