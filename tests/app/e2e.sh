@@ -108,6 +108,18 @@ launch() {
 # Closes the window as a user does, through the window manager (which sends
 # WM_DELETE_WINDOW), and checks that the process ends within a second (or
 # the milliseconds given) with exit code 0.
+# Waits up to five seconds for the notice, a second window of the program's,
+# and keeps its id in $message.
+wait_for_notice() {
+  message=
+  for _ in $(seq 50); do
+    message=$(xdotool search --onlyvisible --pid "$pid" --name "^Conway's Game of Life\$" | grep -vx "$wid" | head -n 1 || true)
+    [ -n "$message" ] && return
+    sleep 0.1
+  done
+  fail "no message for a FIFO"
+}
+
 close_within_a_second() {
   wmctrl -i -c "$wid"
   local start now rc=0 limit=${2:-1000}
@@ -262,13 +274,7 @@ world before-fifo
 click "${TREE_FIRST_ROW[@]}"
 xdotool key --window "$wid" Down
 click "${SET[@]}"
-message=
-for _ in $(seq 50); do
-  message=$(xdotool search --onlyvisible --pid "$pid" --name "^Conway's Game of Life\$" | grep -vx "$wid" | head -n 1 || true)
-  [ -n "$message" ] && break
-  sleep 0.1
-done
-[ -n "$message" ] || fail "no message for a FIFO"
+wait_for_notice
 settle 0.3
 shot fifo-message
 xdotool windowactivate --sync "$message" key Return  # the message has the focus
@@ -424,13 +430,7 @@ rm "$work/cells/late.cells" && mkfifo "$work/cells/late.cells"
 click "${TREE_FIRST_ROW[@]}"
 xdotool key --window "$wid" End Up Up
 click "${SET[@]}"
-message=
-for _ in $(seq 50); do
-  message=$(xdotool search --onlyvisible --pid "$pid" --name "^Conway's Game of Life\$" | grep -vx "$wid" | head -n 1 || true)
-  [ -n "$message" ] && break
-  sleep 0.1
-done
-[ -n "$message" ] || fail "no message for a FIFO"
+wait_for_notice
 shot notice-open
 close_within_a_second "closed with the notice open" 500
 
