@@ -195,14 +195,18 @@ void run_rows(const void* context, int first_item, int end_item, int slot) {
 // midway may go on computing its piece after its call, so each thread's
 // memory for them has a fixed place of its own, sized for the largest
 // piece it can be given: a share, of a team of at least two, and at least
-// as large as the slot's number (so slot k's share is a k + 1-th at most).
+// as large as the slot's number (so slot k's share is a k + 1-th at most,
+// or kMaxShareWeight times that in a team whose shares follow paces).
 // Measured in turns with the plain pieces on a quiet machine: the same
 // speed within one or two percent.
 constexpr int kRedoFromTeam = 2;
 
 constexpr int redo_rows(int slot) {
     const int team = slot + 1 > kRedoFromTeam ? slot + 1 : kRedoFromTeam;
-    return (kItems + team - 1) / team * kRowsPerItem;
+    // Smaller teams' shares follow their threads' paces (see step_team.h).
+    const float weight = team < step_team::kPacedBelow ? step_team::kMaxShareWeight : 1.0f;
+    const int items = int(float(kItems) * weight / float(team)) + 1;
+    return (items < kItems ? items : kItems) * kRowsPerItem;
 }
 constexpr int redo_buffer_qwords(int slot) { return buffer_qwords(redo_rows(slot) + kSliceSpare); }
 constexpr long redo_offset(int slot) {

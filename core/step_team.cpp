@@ -52,6 +52,23 @@ std::atomic<uint64_t> shares[kMaxThreads];
 uint32_t epoch = 0;  // the last call's number; the caller's alone
 alignas(64) std::atomic<int> done{0};
 
+// How fast each thread computes: items a microsecond of its own pieces'
+// compute(), over recent calls; 0 while unknown. The processors of a
+// virtual machine can differ twofold in speed (15 of them here, idle, ran
+// the one-thread soup at 137k to 329k generations a second, each pinned),
+// and with equal shares a team waits for its slowest thread.
+struct alignas(64) Pace {
+    std::atomic<float> rate{0};
+};
+Pace paces[kMaxThreads];
+
+void record_pace(int slot, int items, int64_t ns) {
+    if (items <= 0 || ns <= 0) return;
+    const float fresh = float(items) * 1000.0f / float(ns);
+    const float old = paces[slot].rate.load(std::memory_order_relaxed);
+    paces[slot].rate.store(old > 0 ? 0.75f * old + 0.25f * fresh : fresh, std::memory_order_relaxed);
+}
+
 // The redoable piece each thread is on: its call, first and end item until
 // somebody writes it out, then 0; and the call whose input it is reading.
 struct alignas(64) Running {
@@ -140,7 +157,9 @@ void run_redoable_piece(uint32_t e, int slot, int owner, int begin, int end, con
     }
     work.read(context, begin, end, slot);
     mine.reading.store(0, std::memory_order_release);
+    const int64_t computing = now_ns();
     work.compute(slot);
+    if (owner == slot) record_pace(slot, end - begin, now_ns() - computing);
     uint64_t claimed = pack(e, begin, end);
     if (running[owner].piece.compare_exchange_strong(claimed, 0, std::memory_order_acq_rel)) {
         work.commit(slot);
@@ -299,6 +318,41 @@ void wait_until_done(int units) {
     }
 }
 
+// Where each share of a paced call ends: in proportion to the threads'
+// paces, each within kMaxShareWeight of an equal share. False, and equal
+// shares are to be used, while a pace is unknown.
+bool paced_ends(int threads, int items, int* ends) {
+    float pace[kMaxThreads], total = 0;
+    for (int k = 0; k < threads; ++k) {
+        pace[k] = paces[k].rate.load(std::memory_order_relaxed);
+        if (!(pace[k] > 0)) return false;
+        total += pace[k];
+    }
+    const float mean = total / float(threads);
+    total = 0;
+    for (int k = 0; k < threads; ++k)
+        total += pace[k] = std::clamp(pace[k], mean / kMaxShareWeight, mean * kMaxShareWeight);
+    // Clamped paces can still round to a share a little over the bound.
+    const int most = int(float(items) * kMaxShareWeight / float(threads));
+    float before = 0;
+    for (int k = 0, first = 0; k < threads; first = ends[k++]) {
+        before += pace[k];
+        ends[k] = k == threads - 1 ? items : std::min(items, int(float(items) * before / total + 0.5f));
+        if (ends[k] < first || ends[k] - first > most) return false;
+    }
+    return true;
+}
+
+void set_shares(uint32_t e, int threads, int items, bool paced) {
+    int ends[kMaxThreads];
+    paced = paced && paced_ends(threads, items, ends);
+    for (int k = 0; k < threads; ++k) {
+        const int first = k == 0 ? 0 : paced ? ends[k - 1] : k * items / threads;
+        const int end = paced ? ends[k] : (k + 1) * items / threads;
+        shares[k].store(pack(e, first, end), std::memory_order_relaxed);
+    }
+}
+
 // Publishes call number ++epoch; returns it.
 uint32_t publish(int threads, int items, int min_piece, PieceFn piece, const RedoablePieces* redoable,
                  const void* context) {
@@ -314,8 +368,7 @@ uint32_t publish(int threads, int items, int min_piece, PieceFn piece, const Red
     job.min_piece.store(std::max(1, min_piece), std::memory_order_relaxed);
     job.items.store(items, std::memory_order_relaxed);
     job.started.store(now_ns(), std::memory_order_relaxed);
-    for (int k = 0; k < threads; ++k)
-        shares[k].store(pack(e, k * items / threads, (k + 1) * items / threads), std::memory_order_relaxed);
+    set_shares(e, threads, items, redoable != nullptr && threads < kPacedBelow);
     done.store(0, std::memory_order_relaxed);
     // Only the helpers this call needs join it; sleepers among them are woken.
     current.store(e);

@@ -1,7 +1,8 @@
 #pragma once
 // The threads behind step(): a caller and up to kMaxThreads - 1 helpers that
-// share out a range of work items. Each thread owns an equal share and
-// starts on it (the same share call after call, so its rows stay in its
+// share out a range of work items. Each thread owns a share (equal, or in
+// a small team of redoable pieces sized by the thread's pace) and starts
+// on it (the same share call after call, so its rows stay in its
 // cache); a thread with nothing left takes half of what the busiest other
 // share still holds. So a thread that is late or descheduled before it
 // starts costs the call a fraction of its share, not a second share's time.
@@ -13,6 +14,14 @@ namespace step_team {
 
 constexpr int kMaxThreads = 32;
 constexpr int kMaxItems = 65535;
+// In a redoable call of fewer than kPacedBelow threads, each share follows
+// how fast its thread has lately computed, but is at most kMaxShareWeight
+// times an equal share (and at least one over that). Measured in turns on
+// the soup, in one process: teams of two 0 to 9 % faster (4 % over the
+// longest run), four 1 to 6 %; eight and fifteen the same within noise,
+// so they keep equal shares.
+constexpr float kMaxShareWeight = 1.5f;
+constexpr int kPacedBelow = 8;
 
 // Work of one call: piece(context, begin, end, slot) over disjoint pieces
 // that together cover [0, items); no piece is shorter than min_piece unless

@@ -133,4 +133,51 @@ TEST(StepTeam, APieceStoppedMidwayIsRedoneByAnotherThread) {
         }
 }
 
+// Pieces whose compute() takes a microsecond an item, two on slot 1: the
+// paces of a small team differ, its shares follow them, and no piece may
+// outgrow the memory each slot has for one.
+struct PacedTally {
+    std::vector<std::atomic<int>> commits;
+    std::atomic<int> largest{0};  // the largest piece any slot read
+    explicit PacedTally(int items) : commits(items) {}
+};
+SlotNote paced_notes[step_team::kMaxThreads];
+PacedTally* paced_tally = nullptr;
+
+void note_paced(const void*, int begin, int end, int slot) {
+    paced_notes[slot] = {nullptr, begin, end};
+    int seen = paced_tally->largest.load();
+    while (end - begin > seen && !paced_tally->largest.compare_exchange_weak(seen, end - begin)) {
+    }
+}
+
+void compute_paced(int slot) {
+    const SlotNote& note = paced_notes[slot];
+    const auto per_item = std::chrono::microseconds(slot == 1 ? 2 : 1);
+    const auto until = std::chrono::steady_clock::now() + (note.end - note.begin) * per_item;
+    while (std::chrono::steady_clock::now() < until) {
+    }
+}
+
+void commit_paced(int slot) {
+    for (int i = paced_notes[slot].begin; i < paced_notes[slot].end; ++i) ++paced_tally->commits[i];
+}
+
+TEST(StepTeam, SharesThatFollowPacesStayWithinTheBound) {
+    const step_team::RedoablePieces paced{note_paced, compute_paced, commit_paced};
+    for (int threads : {2, 4}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        const int items = 256;
+        // Each slot's memory is sized for this much (see step_bands.cpp).
+        const int most = int(float(items) * step_team::kMaxShareWeight / float(threads)) + 1;
+        for (int call = 0; call < 60; ++call) {
+            PacedTally tally(items);
+            paced_tally = &tally;
+            step_team::run_redoable(threads, items, 8, paced, &tally);
+            for (int i = 0; i < items; ++i) ASSERT_EQ(1, tally.commits[i].load()) << "item " << i;
+            EXPECT_LE(tally.largest.load(), most);
+        }
+    }
+}
+
 }  // namespace
