@@ -58,6 +58,35 @@ void register_team_sizes() {
     }
 }
 
+// The soup at every team size of kTeamSizes in turns, window by window:
+// this machine's processors drift twofold in speed within seconds (the
+// same processor, pinned and otherwise idle, ran one thread at 140k to
+// 310k generations a second a minute apart), so ratios between rows timed
+// apart say little. Each size's median, and its ratio to one thread's.
+void BM_SoupTeamsInTurns(benchmark::State& state) {
+    const StealMeter steal;
+    std::vector<Contender> contenders;
+    const int calls = (kWindowGenerations + kBatch - 1) / kBatch;
+    for (int size : kTeamSizes)
+        contenders.push_back({[size] {
+                                  set_step_threads(size);
+                                  load_world(BenchWorld::soup);
+                              },
+                              [calls] {
+                                  for (int i = 0; i < calls; ++i) step(kBatch);
+                              }});
+    std::vector<double> rates;
+    for (auto _ : state) rates = alternate(contenders, 201, calls * kBatch);
+    set_step_threads(0);
+    for (size_t i = 0; i < rates.size(); ++i) {
+        const std::string team = std::to_string(threads_of(kTeamSizes[i]));
+        state.counters["gen/s@" + team] = rates[i];
+        if (i > 0) state.counters["x1@" + team] = rates[i] / rates[0];
+    }
+    steal.report(state);
+}
+BENCHMARK(BM_SoupTeamsInTurns)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // The grid the step compares data1 with, stood in for by a copy of it.
 alignas(64) life_data2 yardstick_copy;
 

@@ -43,6 +43,12 @@ struct alignas(64) Board {
 Board board;
 Job* const jobs = board.jobs;
 std::atomic<uint32_t>& current = board.current;
+// The newest call that has returned to its caller, on a line of its own: a
+// call still out is one whose end a helper keeps spinning for, however long
+// it takes (a thread stopped while it reads holds the call for as long as it
+// is stopped, often milliseconds). A helper that fell asleep then would miss
+// the calls that follow, and the team would wait for it to be woken.
+alignas(64) std::atomic<uint32_t> returned{0};
 
 // What each thread's share still holds: the call's epoch in the high 32
 // bits, then its first and its end item. A claim is a compare-and-swap
@@ -239,7 +245,7 @@ bool needs(uint32_t e, int slot) { return slot < jobs[e & 1].threads.load(std::m
 // number; calls for fewer threads pass by.
 uint32_t wait_for_call(int slot, uint32_t seen, bool& slept) {
     Seat& seat = seats[slot];
-    const auto until = Clock::now() + kSpinTime;
+    auto until = Clock::now() + kSpinTime;
     for (int i = 0;; ++i) {
         const uint32_t e = current.load(std::memory_order_acquire);
         if (e != seen) {
@@ -247,7 +253,10 @@ uint32_t wait_for_call(int slot, uint32_t seen, bool& slept) {
             seen = e;
         }
         if ((i & 63) == 63) {
-            if (Clock::now() > until) break;
+            if (Clock::now() > until) {
+                if (returned.load(std::memory_order_relaxed) == seen) break;
+                until = Clock::now() + kSpinTime;
+            }
             // On a busy machine a thread of the call may be waiting for
             // this processor; spinning would hold it up.
             std::this_thread::yield();
@@ -274,16 +283,18 @@ uint32_t wait_for_call(int slot, uint32_t seen, bool& slept) {
     }
 }
 
-// Wakes the first helper above `slot` (up to `last`) that sleeps and has
-// not been woken yet; each helper so woken wakes the next, so the caller
-// makes one such system call however many sleep, and one slow to wake
-// holds up no other.
-void wake_next(int slot, int last) {
-    for (int next = slot + 1; next <= last; ++next)
+// Wakes up to `count` helpers above `slot` (up to `last`) that sleep and
+// have not been woken yet. The caller wakes one, so that it makes one such
+// system call however many sleep; each helper so woken wakes two more, so
+// that waking them all takes a few steps, not one step per helper (each
+// step measured tens of microseconds here, as a woken processor of a
+// virtual machine must be started again by its host).
+void wake_next(int slot, int last, int count) {
+    for (int next = slot + 1; next <= last && count > 0; ++next)
         if (seats[next].asleep.load() && seats[next].asleep.exchange(false)) {
             seats[next].token.fetch_add(1);
             seats[next].token.notify_one();
-            return;
+            --count;
         }
 }
 
@@ -291,7 +302,7 @@ void helper_loop(int slot) {
     for (uint32_t seen = 0;;) {
         bool slept = false;
         seen = wait_for_call(slot, seen, slept);
-        if (slept) wake_next(slot, jobs[seen & 1].threads.load(std::memory_order_relaxed) - 1);
+        if (slept) wake_next(slot, jobs[seen & 1].threads.load(std::memory_order_relaxed) - 1, 2);
         work(seen, slot);
     }
 }
@@ -372,7 +383,7 @@ uint32_t publish(int threads, int items, int min_piece, PieceFn piece, const Red
     done.store(0, std::memory_order_relaxed);
     // Only the helpers this call needs join it; sleepers among them are woken.
     current.store(e);
-    wake_next(0, helpers);
+    wake_next(0, helpers, 1);
     return e;
 }
 
@@ -385,6 +396,7 @@ void finish(uint32_t e, int items) {
     const int threads = jobs[e & 1].threads.load(std::memory_order_relaxed);
     for (int k = 0; k < threads; ++k)
         while (running[k].reading.load(std::memory_order_acquire) == e) _mm_pause();
+    returned.store(e, std::memory_order_relaxed);
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 // share still holds. So a thread that is late or descheduled before it
 // starts costs the call a fraction of its share, not a second share's time.
 // The caller waits for the items, never for the helpers. Idle helpers spin
-// for a moment (back-to-back calls find them awake) and then sleep without
-// using the processor.
+// for a moment after a call has returned (back-to-back calls find them
+// awake) and then sleep without using the processor.
 
 namespace step_team {
 

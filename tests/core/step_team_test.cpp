@@ -180,4 +180,39 @@ TEST(StepTeam, SharesThatFollowPacesStayWithinTheBound) {
     }
 }
 
+// One item a thread, each piece held until every slot has one: a call that
+// only ends once every helper has joined it. Helpers asleep before it must
+// all be woken, however many sleep.
+struct Gathering {
+    std::atomic<int> arrived{0};
+    std::atomic<bool> gave_up{false};
+    int threads = 1;
+};
+
+void wait_for_everyone(const void* context, int, int, int) {
+    auto& gathering = *static_cast<Gathering*>(const_cast<void*>(context));
+    ++gathering.arrived;
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (gathering.arrived.load() < gathering.threads)
+        if (std::chrono::steady_clock::now() > give_up) {
+            gathering.gave_up = true;
+            return;
+        } else {
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+}
+
+TEST(StepTeam, EverySleepingHelperWakesForACallThatNeedsIt) {
+    for (int threads : {2, 3, 8, 15, step_team::kMaxThreads})
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE(std::to_string(threads) + " threads, round " + std::to_string(round));
+            // Idle for longer than helpers spin: every one of them sleeps.
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            Gathering gathering;
+            gathering.threads = threads;
+            step_team::run(threads, threads, 1, wait_for_everyone, &gathering);
+            EXPECT_FALSE(gathering.gave_up.load()) << "a helper slept through the call";
+        }
+}
+
 }  // namespace
