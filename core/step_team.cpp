@@ -19,6 +19,11 @@ using Clock = std::chrono::steady_clock;
 // call to be running again), short enough that an idle program costs
 // nothing.
 constexpr auto kSpinTime = std::chrono::milliseconds(2);
+// How long a helper spins on for a call that is still out (see `returned`):
+// the stops this machine's host makes are a few milliseconds; a call out
+// for longer is on a machine so busy that a spinning helper takes a
+// processor that the call's own threads may be waiting for.
+constexpr auto kMostSpinForACallOut = std::chrono::milliseconds(20);
 
 // A call's work. Two of them alternate, so that a helper still looking at
 // the previous call never reads the fields being written for the next one.
@@ -44,10 +49,11 @@ Board board;
 Job* const jobs = board.jobs;
 std::atomic<uint32_t>& current = board.current;
 // The newest call that has returned to its caller, on a line of its own: a
-// call still out is one whose end a helper keeps spinning for, however long
-// it takes (a thread stopped while it reads holds the call for as long as it
-// is stopped, often milliseconds). A helper that fell asleep then would miss
-// the calls that follow, and the team would wait for it to be woken.
+// call still out is one whose end a helper keeps spinning for, up to
+// kMostSpinForACallOut (a thread stopped while it reads holds the call for
+// as long as it is stopped, often milliseconds). A helper that fell asleep
+// then would miss the calls that follow, and the team would wait for it to
+// be woken.
 alignas(64) std::atomic<uint32_t> returned{0};
 
 // What each thread's share still holds: the call's epoch in the high 32
@@ -245,7 +251,8 @@ bool needs(uint32_t e, int slot) { return slot < jobs[e & 1].threads.load(std::m
 // number; calls for fewer threads pass by.
 uint32_t wait_for_call(int slot, uint32_t seen, bool& slept) {
     Seat& seat = seats[slot];
-    auto until = Clock::now() + kSpinTime;
+    const auto entered = Clock::now();
+    auto until = entered + kSpinTime;
     for (int i = 0;; ++i) {
         const uint32_t e = current.load(std::memory_order_acquire);
         if (e != seen) {
@@ -253,9 +260,9 @@ uint32_t wait_for_call(int slot, uint32_t seen, bool& slept) {
             seen = e;
         }
         if ((i & 63) == 63) {
-            if (Clock::now() > until) {
-                if (returned.load(std::memory_order_relaxed) == seen) break;
-                until = Clock::now() + kSpinTime;
+            if (const auto now = Clock::now(); now > until) {
+                if (returned.load(std::memory_order_relaxed) == seen || now - entered > kMostSpinForACallOut) break;
+                until = now + kSpinTime;
             }
             // On a busy machine a thread of the call may be waiting for
             // this processor; spinning would hold it up.

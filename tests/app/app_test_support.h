@@ -2,6 +2,7 @@
 // Shared by the window and worker tests: a window that lets tests reach the
 // members the worker shares, a clock they control, and world snapshots.
 
+#include "background_thread.h"
 #include "grid_cells.h"
 #include "life.h"
 #include "mirvane.h"
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace test_support {
@@ -92,6 +94,14 @@ public:
 };
 
 using World = std::vector<uint32_t>;
+
+// Ends `window` before a test builds the next one. A worker that overran
+// the close's grace is let go and may still step the world that every
+// window shares; the next window must not start beside it.
+inline void discard(std::unique_ptr<TestWindow>& window) {
+    window.reset();
+    QTRY_COMPARE_WITH_TIMEOUT(Tessarin::BackgroundThread::left_running(), 0, 30000);
+}
 
 inline World snapshot() { return World(std::begin(data1->data), std::end(data1->data)); }
 

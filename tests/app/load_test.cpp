@@ -80,7 +80,7 @@ class LoadTest : public QObject {
 private slots:
     void init() { folder = std::make_unique<CellsFolder>(); }
     void cleanup() {
-        window.reset();
+        discard(window);
         folder.reset();
     }
 

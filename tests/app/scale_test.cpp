@@ -54,7 +54,7 @@ private slots:
         WorkerPace pace;
         QCOMPARE(window->worker_turn(pace, clock), TurnOutcome::Continue);
     }
-    void cleanup() { window.reset(); }
+    void cleanup() { discard(window); }
 
     void the_surface_draws_each_cell_as_whole_device_pixels() {
         const QImage surface = window->surface_copy();

@@ -45,7 +45,7 @@ private slots:
         tree()->expandAll();
     }
     void cleanup() {
-        window.reset();
+        discard(window);
         folder.reset();
     }
 

@@ -44,7 +44,7 @@ private slots:
         pace = WorkerPace();
     }
     void cleanup() {
-        window.reset();
+        discard(window);
         folder.reset();
     }
 

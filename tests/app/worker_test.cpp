@@ -40,7 +40,7 @@ private slots:
         pace = WorkerPace{0, clock.t, true};
     }
     void cleanup() {
-        window.reset();
+        discard(window);
         folder.reset();
     }
 
