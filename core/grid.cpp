@@ -5,8 +5,11 @@
 #include <cstring>
 
 namespace {
-life_data2 _data1;
-life_data2 _data2;
+// On whole cache lines: the step's team gives each thread whole lines of
+// four rows, so that no two threads write one line; the type itself only
+// needs 16 bytes.
+alignas(64) life_data2 _data1;
+alignas(64) life_data2 _data2;
 }  // namespace
 
 life_data2* data1 = &_data1;
