@@ -3,6 +3,7 @@
 // world of its own with the kernel, all at once.
 #include "bench_windows.h"
 #include "bench_worlds.h"
+#include "core_kernels.h"
 #include "plain_kernels.h"
 #include "private_world.h"
 #include "step_control.h"
@@ -121,11 +122,8 @@ void aggregate(benchmark::State& state, StepKernel width, step_rows::RowKernel k
 }
 
 void register_aggregates() {
-    // In StepKernel's order.
-    const step_rows::RowKernel kernels[] = {step_rows::advance_rows_sse2, step_rows::advance_rows_avx2,
-                                            step_rows::advance_rows_avx512, step_rows::advance_rows_portable};
     for (StepKernel width : {StepKernel::sse2, StepKernel::avx2, StepKernel::avx512, StepKernel::portable}) {
-        const step_rows::RowKernel kernel = kernels[static_cast<int>(width)];
+        const step_rows::RowKernel kernel = core_kernel(width);
         const std::string name = std::string("BM_IndependentAggregate/") + step_kernel_name(width);
         benchmark::RegisterBenchmark(name.c_str(), [width, kernel](benchmark::State& state) {
             aggregate(state, width, kernel);
@@ -133,10 +131,10 @@ void register_aggregates() {
     }
     // The kernel step() starts on, for the ratio to the full team; asked for
     // when the row runs, as step() chooses it during static initialisation.
-    benchmark::RegisterBenchmark("BM_IndependentAggregate/default", [kernels](benchmark::State& state) {
+    benchmark::RegisterBenchmark("BM_IndependentAggregate/default", [](benchmark::State& state) {
         const StepKernel widest = step_kernel();
         state.SetLabel(step_kernel_name(widest));
-        aggregate(state, widest, kernels[static_cast<int>(widest)]);
+        aggregate(state, widest, core_kernel(widest));
     })->UseManualTime()->Iterations(1);
 }
 
