@@ -1,14 +1,11 @@
-// The row kernels on their own, beside plain kernels of the same width; and
-// the independent aggregate: one thread per processor, each advancing a
+// The independent aggregate: one thread per processor, each advancing a
 // world of its own with the kernel, all at once.
 #include "bench_windows.h"
 #include "bench_worlds.h"
 #include "core_kernels.h"
-#include "plain_kernels.h"
 #include "private_world.h"
 #include "step_control.h"
 #include "step_rows.h"
-#include "step_rows_avx512.h"
 
 #include <benchmark/benchmark.h>
 #include <sched.h>
@@ -23,55 +20,12 @@ namespace {
 
 constexpr int kBatch = 13;
 
-// A core kernel and the plain kernel of its width.
-struct Pair {
-    const char* width_name;
-    StepKernel width;
-    bool funnel;  // needs VBMI2 as well
-    step_rows::RowKernel core, plain;
-};
-
-constexpr Pair kPairs[] = {
-    {"sse2", StepKernel::sse2, false, step_rows::advance_rows_sse2, plain_kernels::rows_sse2},
-    {"avx2", StepKernel::avx2, false, step_rows::advance_rows_avx2, plain_kernels::rows_avx2},
-    {"avx512_shifts", StepKernel::avx512, false, step_rows::advance_rows_avx512_shifts,
-     plain_kernels::rows_avx512_shifts},
-    {"avx512_funnel", StepKernel::avx512, true, step_rows::advance_rows_avx512_funnel,
-     plain_kernels::rows_avx512_funnel},
-    // The kernel other architectures run, beside the plain one of its width.
-    {"portable", StepKernel::portable, false, step_rows::advance_rows_portable, plain_kernels::rows_sse2},
-};
-
 // set_step_kernel says whether the processor has a width.
-bool processor_has(StepKernel width, bool funnel = false) {
+bool processor_has(StepKernel width) {
     const StepKernel before = step_kernel();
     const bool has = set_step_kernel(width);
     set_step_kernel(before);
-    __builtin_cpu_init();
-    return has && (!funnel || __builtin_cpu_supports("avx512vbmi2"));
-}
-
-// Each kernel in a world of its own on this thread, the world kept in
-// scratch rows (the kernel's cost and nothing else), core and plain taking
-// turns window by window.
-void register_row_kernels() {
-    for (const Pair& p : kPairs) {
-        const std::string name = std::string("BM_RowKernelVsPlain/") + p.width_name;
-        benchmark::RegisterBenchmark(name.c_str(), [p](benchmark::State& state) {
-            if (!processor_has(p.width, p.funnel)) return state.SkipWithError("the processor lacks this kernel");
-            auto world = PrivateWorld::make();
-            auto contender = [&world](step_rows::RowKernel kernel) {
-                return Contender{[&world] { world->load(bench_world(BenchWorld::soup)); },
-                                 [&world, kernel] { world->advance_resident(kWindowGenerations, kernel); }};
-            };
-            for (auto _ : state) {
-                const std::vector<double> rates = alternate({contender(p.core), contender(p.plain)}, 15, kWindowGenerations);
-                state.counters["core"] = rates[0];
-                state.counters["plain"] = rates[1];
-                state.counters["core/plain"] = rates[0] / rates[1];
-            }
-        })->Iterations(1)->Unit(benchmark::kMillisecond);
-    }
+    return has;
 }
 
 int processors() {
@@ -138,6 +92,6 @@ void register_aggregates() {
     })->UseManualTime()->Iterations(1);
 }
 
-const bool registered = (register_row_kernels(), register_aggregates(), true);
+const bool registered = (register_aggregates(), true);
 
 }  // namespace

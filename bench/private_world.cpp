@@ -44,17 +44,3 @@ void PrivateWorld::advance_banded(int n, step_rows::RowKernel kernel) {
         copy_out(row0(from), grids_[current_]);
     }
 }
-
-void PrivateWorld::advance_resident(int n, step_rows::RowKernel kernel) {
-    copy_in(grids_[current_], 0, kRows, row0(0));
-    int from = 0;
-    for (int g = 0; g < n; ++g) {
-        uint64_t* rows = row0(from);
-        std::memcpy(rows - kRowQwords, rows + (kRows - 1) * kRowQwords, 8 * kRowQwords);
-        std::memcpy(rows + kRows * kRowQwords, rows, 8 * kRowQwords);
-        kernel(rows, row0(1 - from), 0, kRows - 1);
-        from = 1 - from;
-    }
-    current_ = 1 - current_;
-    copy_out(row0(from), grids_[current_]);
-}

@@ -21,11 +21,6 @@ public:
     // running the kernel once per generation and copying the result back.
     void advance_banded(int n, step_rows::RowKernel kernel);
 
-    // n generations with the world kept in scratch rows throughout: the
-    // kernel's own cost, plus two wrap rows a generation. The grid is
-    // brought up to date at the end.
-    void advance_resident(int n, step_rows::RowKernel kernel);
-
 private:
     static constexpr int kRows = 1024;
     static constexpr int kMaxBlock = 16;
