@@ -3,14 +3,11 @@
 // processes, each pinned to a processor of its own with taskset; and the
 // call on a settled world beside the memcmp that is its floor. Every row
 // reports the share of the machine the host took while it ran (steal%).
-#include "bare_bands.h"
 #include "bench_windows.h"
 #include "bench_worlds.h"
-#include "core_kernels.h"
 #include "host_share.h"
 #include "life.h"
 #include "pinned_copies.h"
-#include "step_bands.h"
 #include "step_control.h"
 
 #include <benchmark/benchmark.h>
@@ -20,10 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <iterator>
-#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -93,99 +87,6 @@ void BM_SoupTeamsInTurns(benchmark::State& state) {
     steal.report(state);
 }
 BENCHMARK(BM_SoupTeamsInTurns)->Iterations(1)->Unit(benchmark::kMillisecond);
-
-// The team beside the bare banded schedule (bare_bands.h) at two threads
-// and at the full team, with one thread of the step as the base, all in
-// turns window by window: bare bands with halos on the grid's layout, as
-// trapezoids on it, and with halos on rows. The team against the bare
-// bands is what its own means cost or save; trapezoids show what
-// recomputing halo rows costs, rows what the grid's layout costs.
-// Before each window, untimed: a pause of a few milliseconds, so that no
-// other team's threads still spin, then a quarter window of the team that
-// is to run. A processor of a virtual machine that has been idle runs
-// slowly for a while (the host gave it away), so without this a team that
-// follows a smaller one measured up to three times slower.
-void BM_BareBandsInTurns(benchmark::State& state) {
-    const StealMeter steal;
-    const int calls = (kWindowGenerations + kBatch - 1) / kBatch;
-    const step_rows::RowKernel kernel = core_kernel(step_kernel());
-    std::vector<std::unique_ptr<BareBands>> bare;
-    const auto settle = [&bare] {
-        for (const auto& bands : bare) bands->rest();
-        std::this_thread::sleep_for(std::chrono::milliseconds(3));
-    };
-    struct Bare {
-        const char* name;
-        BareBands::Layout layout;
-        BareBands::Shape shape;
-    };
-    constexpr Bare kBare[] = {{"bare_grid@", BareBands::Layout::grid, BareBands::Shape::halos},
-                              {"bare_trapezoids@", BareBands::Layout::grid, BareBands::Shape::trapezoids},
-                              {"bare_rows@", BareBands::Layout::rows, BareBands::Shape::halos}};
-    constexpr int kPerSize = 1 + std::size(kBare);
-    std::vector<Contender> contenders;
-    std::vector<std::string> names;
-    const auto add_team = [&](int size) {
-        names.push_back("team@" + std::to_string(threads_of(size)));
-        contenders.push_back({[size, settle, calls] {
-                                  set_step_threads(size);
-                                  settle();
-                                  // Warm: its helpers spin, their processors run.
-                                  load_world(BenchWorld::soup);
-                                  for (int i = 0; i < calls / 4; ++i) step(kBatch);
-                                  load_world(BenchWorld::soup);
-                              },
-                              [calls] {
-                                  for (int i = 0; i < calls; ++i) step(kBatch);
-                              }});
-    };
-    add_team(1);
-    for (int size : {2, 0}) {
-        add_team(size);
-        for (const Bare& form : kBare) {
-            names.push_back(form.name + std::to_string(threads_of(size)));
-            // As many threads as the step's team takes at most.
-            const int threads = std::min(threads_of(size), step_bands::kMaxTeam);
-            bare.push_back(std::make_unique<BareBands>(threads, form.layout, form.shape, kernel));
-            BareBands* bands = bare.back().get();
-            contenders.push_back({[bands, settle, calls] {
-                                      settle();
-                                      bands->prepare(bench_world(BenchWorld::soup));
-                                      bands->run(calls / 4);
-                                      bands->prepare(bench_world(BenchWorld::soup));
-                                  },
-                                  [bands, calls] { bands->run(calls); }});
-        }
-    }
-    // The bare bands must compute what the step does.
-    set_step_threads(1);
-    load_world(BenchWorld::soup);
-    for (int i = 0; i < calls; ++i) step(kBatch);
-    for (const auto& bands : bare) {
-        bands->prepare(bench_world(BenchWorld::soup));
-        bands->run(calls);
-        if (std::memcmp(bands->current().data, data1->data, sizeof data1->data) != 0) {
-            set_step_threads(0);
-            return state.SkipWithError("the bare bands differ from the step");
-        }
-    }
-    std::vector<double> rates;
-    for (auto _ : state) rates = alternate(contenders, 101, calls * kBatch);
-    set_step_threads(0);
-    for (size_t i = 0; i < rates.size(); ++i) {
-        state.counters["gen/s:" + names[i]] = rates[i];
-        if (i > 0) state.counters["x1:" + names[i]] = rates[i] / rates[0];
-    }
-    // Each size's team, then its bare forms in kBare's order.
-    for (size_t i = 1; i + kPerSize <= rates.size(); i += kPerSize) {
-        const std::string at = names[i].substr(names[i].find('@'));
-        state.counters["team/bare_grid" + at] = rates[i] / rates[i + 1];
-        state.counters["trapezoids/bare_grid" + at] = rates[i + 2] / rates[i + 1];
-        state.counters["rows/grid" + at] = rates[i + 3] / rates[i + 1];
-    }
-    steal.report(state);
-}
-BENCHMARK(BM_BareBandsInTurns)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The grid the step compares data1 with, stood in for by a copy of it.
 alignas(64) life_data2 yardstick_copy;
