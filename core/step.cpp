@@ -10,10 +10,11 @@
 #include "team_sizer.h"
 
 #include "simd128.h"
-#include <omp.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -62,10 +63,18 @@ inline __m128i next_cell_word(Sum2 above, Sum2 middle, Sum2 below, __m128i A) {
 
 int thread_cap = 0;
 
+// The processors this process may run on: its affinity mask, as taskset or
+// a container's limits leave it, not every processor the machine has.
+int processors_allowed() {
+    static cpu_set_t allowed;  // static: the core allocates nothing
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) return CPU_COUNT(&allowed);
+    return static_cast<int>(std::thread::hardware_concurrency());
+}
+
 int team_size() {
     // Never more threads than the processors this process may run on,
     // counted once: asking costs a system call, a tenth of a settled batch.
-    static const int processors = omp_get_num_procs();
+    static const int processors = processors_allowed();
     const int team = std::max(1, std::min(step_bands::kMaxTeam, processors));
     return thread_cap > 0 ? std::min(team, thread_cap) : team;
 }
