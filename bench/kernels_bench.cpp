@@ -76,7 +76,7 @@ void aggregate(benchmark::State& state, StepKernel width, step_rows::RowKernel k
 }
 
 void register_aggregates() {
-    for (StepKernel width : {StepKernel::sse2, StepKernel::avx2, StepKernel::avx512, StepKernel::portable}) {
+    for (StepKernel width : step_kernels::kKinds) {
         const step_rows::RowKernel kernel = core_kernel(width);
         const std::string name = std::string("BM_IndependentAggregate/") + step_kernel_name(width);
         benchmark::RegisterBenchmark(name.c_str(), [width, kernel](benchmark::State& state) {

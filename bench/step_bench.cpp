@@ -7,6 +7,7 @@
 #include "life.h"
 #include "literal_step.h"
 #include "step_control.h"
+#include "step_kernels.h"
 
 #include <benchmark/benchmark.h>
 
@@ -52,7 +53,7 @@ void register_worlds() {
 }
 
 void register_kernels() {
-    for (StepKernel kind : {StepKernel::sse2, StepKernel::avx2, StepKernel::avx512, StepKernel::portable})
+    for (StepKernel kind : step_kernels::kKinds)
         for (int threads : {1, 0}) {
             const std::string name = std::string("BM_StepKernel/") + step_kernel_name(kind) + "/" + team_name(threads);
             benchmark::RegisterBenchmark(name.c_str(), [kind, threads](benchmark::State& state) {

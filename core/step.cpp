@@ -4,15 +4,17 @@
 #include "life.h"
 #include "step_bands.h"
 #include "step_control.h"
+#include "step_kernels.h"
 #include "step_rows.h"
 #include "step_skip.h"
 #include "team_sizer.h"
 
 #include "simd128.h"
-#include <omp.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -61,59 +63,29 @@ inline __m128i next_cell_word(Sum2 above, Sum2 middle, Sum2 below, __m128i A) {
 
 int thread_cap = 0;
 
+// The processors this process may run on: its affinity mask, as taskset or
+// a container's limits leave it, not every processor the machine has.
+int processors_allowed() {
+    static cpu_set_t allowed;  // static: the core allocates nothing
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) return CPU_COUNT(&allowed);
+    return static_cast<int>(std::thread::hardware_concurrency());
+}
+
 int team_size() {
     // Never more threads than the processors this process may run on,
     // counted once: asking costs a system call, a tenth of a settled batch.
-    static const int processors = omp_get_num_procs();
+    static const int processors = processors_allowed();
     const int team = std::max(1, std::min(step_bands::kMaxTeam, processors));
     return thread_cap > 0 ? std::min(team, thread_cap) : team;
 }
 
-bool processor_has(StepKernel kind) {
-    if (kind == StepKernel::portable) return true;
-#if TESSARIN_X86_KERNELS
-    __builtin_cpu_init();
-    switch (kind) {
-    case StepKernel::sse2:
-        return true;
-    case StepKernel::avx2:
-        return __builtin_cpu_supports("avx2");
-    case StepKernel::avx512:
-        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-               __builtin_cpu_supports("avx512vl");
-    case StepKernel::portable:
-        break;
-    }
-#endif
-    return false;
-}
-
-step_rows::RowKernel kernel_of(StepKernel kind) {
-    switch (kind) {
-#if TESSARIN_X86_KERNELS
-    case StepKernel::sse2:
-        return step_rows::advance_rows_sse2;
-    case StepKernel::avx2:
-        return step_rows::advance_rows_avx2;
-    case StepKernel::avx512:
-        return step_rows::advance_rows_avx512;
-#endif
-    default:
-        break;
-    }
-    return step_rows::advance_rows_portable;
-}
-
-// The portable kernel only where no x86 width is there.
-StepKernel widest_kernel() {
-    for (StepKernel kind : {StepKernel::avx512, StepKernel::avx2, StepKernel::sse2})
-        if (processor_has(kind)) return kind;
-    return StepKernel::portable;
-}
-
-// Chosen once, before main, from what the processor reports.
-StepKernel active_kind = widest_kernel();
-step_rows::RowKernel active_kernel = kernel_of(active_kind);
+// Chosen once, before main: the table's first row the processor has (its
+// last, the portable kernel, every processor has).
+const step_kernels::Build* active = [] {
+    const step_kernels::Build* b = step_kernels::kBuilds;
+    while (!b->processor_has()) ++b;
+    return b;
+}();
 
 bool skipping = true;
 
@@ -131,27 +103,13 @@ void set_step_skipping(bool on) {
 bool step_skipping() { return skipping; }
 
 bool set_step_kernel(StepKernel kind) {
-    if (!processor_has(kind)) return false;
-    active_kind = kind;
-    active_kernel = kernel_of(kind);
+    const step_kernels::Build* build = step_kernels::build_for(kind);
+    if (!build) return false;
+    active = build;
     return true;
 }
 
-StepKernel step_kernel() { return active_kind; }
-
-const char* step_kernel_name(StepKernel kind) {
-    switch (kind) {
-    case StepKernel::sse2:
-        return "sse2";
-    case StepKernel::avx2:
-        return "avx2";
-    case StepKernel::avx512:
-        return "avx512";
-    case StepKernel::portable:
-        return "portable";
-    }
-    return "?";
-}
+StepKernel step_kernel() { return active->kind; }
 
 void step_strip(int s) {
     const life_data2& cur = *data1;
@@ -173,9 +131,9 @@ void step(int n) {
     const int team = sizer.size(team_size());
     const auto start = std::chrono::steady_clock::now();
     if (skipping)
-        step_skip::advance(*data1, *data2, n, team, active_kernel);
+        step_skip::advance(*data1, *data2, n, team, active->function);
     else
-        step_bands::advance(*data1, *data2, n, team, active_kernel);
+        step_bands::advance(*data1, *data2, n, team, active->function);
     // Only batches on the whole torus say how fast a team is; tile
     // generations and the check take what they need of it.
     if (!skipping || step_skip::last_call_all_banded())

@@ -14,12 +14,9 @@ namespace {
 using namespace step_rows;
 
 constexpr int kRows = 1024;
-// Per thread up to three scratch buffers, each of one band plus both halos;
-// over the whole team that never exceeds this.
+// Each thread's three scratch buffers hold its piece and both halos.
 constexpr int kBuffersPerThread = 3;
-constexpr int kSliceSpare = 2 * kMaxBlock + 1;  // halos and rounding
-constexpr int kPoolQwords = kBuffersPerThread * (kMaxTeam * buffer_qwords(kSliceSpare) + kRows * kRowQwords);
-alignas(64) uint64_t pool[kPoolQwords];
+constexpr int kHaloSpare = 2 * kMaxBlock + 1;  // halos and rounding
 
 // The team hands out rows in groups that fill whole cache lines of the
 // grid (four rows of a strip), so no two threads write one line.
@@ -86,8 +83,8 @@ void copy_out(const uint64_t* buf, life_data2& g, int top, int count, bool strea
     _mm_sfence();
 }
 
-// Marks in `reach` the change from `before` to `now` of one scratch row,
-// grid row `row`.
+// Marks in `reach` the tiles that `diff`, a change to grid row `row` in
+// scratch-row order, can affect next.
 void mark_row(const uint64_t* diff, int row, step_tiles::TileMap& reach) {
     for (int s = 0; s < 8; ++s) reach.mark_change(row, s, diff[2 * s], diff[2 * s + 1]);
 }
@@ -114,57 +111,16 @@ void mark_changes(const uint64_t* now, const uint64_t* before, int top, int coun
     }
 }
 
-struct Scratch {
-    uint64_t* a;
-    uint64_t* b;
-    uint64_t* c;  // tracked blocks only
-};
-
-// Grid rows top..top+height-1 of `dst`, `gens` generations after `src`.
-void advance_unit(const life_data2& src, life_data2& dst, int top, int height, int gens, Scratch buf,
-                  RowKernel kernel) {
-    const int rows = height + 2 * gens;
-    copy_in(src, top - gens, rows, buf.a, false);
-    // Each generation loses one valid row at either edge of the halo.
-    for (int g = 1; g <= gens; ++g) {
-        kernel(buf.a, buf.b, g, rows - 1 - g);
-        std::swap(buf.a, buf.b);
-    }
-    copy_out(buf.a + gens * kRowQwords, dst, top, height, false);
-}
-
-// The same, keeping the last three generations apart: the last one goes to
-// `dst` and its copy, the one before to `previous`, and the change between
-// the last and the one two before it into `reach`.
-void advance_unit_tracked(const life_data2& src, life_data2& dst, int top, int height, int gens, Scratch buf,
-                          RowKernel kernel, const Tracking& tracking, step_tiles::TileMap& reach) {
-    const int rows = height + 2 * gens;
-    copy_in(src, top - gens, rows, buf.a, false);
-    for (int g = 1; g < gens; ++g) {
-        kernel(buf.a, buf.b, g, rows - 1 - g);
-        std::swap(buf.a, buf.b);
-    }
-    kernel(buf.a, buf.c, gens, rows - 1 - gens);
-    const int band = gens * kRowQwords;
-    mark_changes(buf.c + band, buf.b + band, top, height, reach);
-    copy_out(buf.c + band, dst, top, height, false);
-    if (tracking.to_copy) copy_out(buf.c + band, *tracking.to_copy, top, height, false);
-    if (tracking.previous) copy_out(buf.a + band, *tracking.previous, top, height, false);
-}
-
 struct Plan {
     int blocks;
-    int buffer_qwords;  // per scratch buffer
-    bool stream;        // bands written with streaming stores
+    bool stream;  // bands written with streaming stores
 };
 
 Plan make_plan(int n, int team) {
     int blocks = n / kMaxBlock + (n % kMaxBlock != 0);  // n may be INT_MAX
     // Blocks alternate grids: their count must have n's parity.
     if ((blocks ^ n) & 1) ++blocks;
-    // No piece is taller than one thread's share of the rows.
-    const int tallest = (kItems + team - 1) / team * kRowsPerItem;
-    return {blocks, buffer_qwords(tallest + 2 * kMaxBlock), team >= kStreamFromTeam};
+    return {blocks, team >= kStreamFromTeam};
 }
 
 struct Block {
@@ -176,39 +132,21 @@ struct Block {
     const Tracking* tracking;  // null for a plain block
 };
 
-void run_rows(const void* context, int first_item, int end_item, int slot) {
-    const Block& b = *static_cast<const Block*>(context);
-    const int top = first_item * kRowsPerItem, bottom = end_item * kRowsPerItem;
-    const int stride = b.plan->buffer_qwords;
-    uint64_t* slice = pool + kBuffersPerThread * slot * stride + kLead;
-    const Scratch buf{slice, slice + stride, slice + 2 * stride};
-    if (b.tracking)
-        advance_unit_tracked(*b.src, *b.dst, top, bottom - top, b.gens, buf, b.kernel, *b.tracking,
-                             b.tracking->reach->of(slot));
-    else
-        advance_unit(*b.src, *b.dst, top, bottom - top, b.gens, buf, b.kernel);
-}
-
-// Teams of two or more work in redoable pieces (see step_team.h): a
-// thread stopped in the middle of a piece costs the call one piece's time
-// again, not the time until its processor comes back. A thread stopped
-// midway may go on computing its piece after its call, so each thread's
-// memory for them has a fixed place of its own, sized for the largest
-// piece it can be given: a share, of a team of at least two, and at least
-// as large as the slot's number (so slot k's share is a k + 1-th at most,
-// or kMaxShareWeight times that in a team whose shares follow paces).
-// Measured in turns with the plain pieces on a quiet machine: the same
-// speed within one or two percent.
-constexpr int kRedoFromTeam = 2;
-
+// Bands are redoable pieces (see step_team.h): a thread stopped in the
+// middle of a piece costs the call one piece's time again, not the time
+// until its processor comes back. A thread stopped midway may go on
+// computing its piece after its call, so each slot's scratch has a fixed
+// place of its own, sized for the largest piece it can be given: a share
+// of a team larger than the slot's number (so slot k's share is a k + 1-th
+// at most, or kMaxShareWeight times that in a team whose shares follow
+// paces; slot 0 alone takes the whole torus).
 constexpr int redo_rows(int slot) {
-    const int team = slot + 1 > kRedoFromTeam ? slot + 1 : kRedoFromTeam;
-    // Smaller teams' shares follow their threads' paces (see step_team.h).
+    const int team = slot + 1;
     const float weight = team < step_team::kPacedBelow ? step_team::kMaxShareWeight : 1.0f;
     const int items = int(float(kItems) * weight / float(team)) + 1;
     return (items < kItems ? items : kItems) * kRowsPerItem;
 }
-constexpr int redo_buffer_qwords(int slot) { return buffer_qwords(redo_rows(slot) + kSliceSpare); }
+constexpr int redo_buffer_qwords(int slot) { return buffer_qwords(redo_rows(slot) + kHaloSpare); }
 constexpr long redo_offset(int slot) {
     long at = 0;
     for (int k = 0; k < slot; ++k) at += long{kBuffersPerThread} * redo_buffer_qwords(k);
@@ -290,10 +228,7 @@ void commit_rows(int slot) {
 const step_team::RedoablePieces redoable_rows{read_rows, compute_rows, commit_rows};
 
 void run_block(const Block& block, int team) {
-    if (team >= kRedoFromTeam)
-        step_team::run_redoable(team, kItems, kMinPieceItems, redoable_rows, &block);
-    else
-        step_team::run(team, kItems, kMinPieceItems, run_rows, &block);
+    step_team::run_redoable(team, kItems, kMinPieceItems, redoable_rows, &block);
 }
 
 }  // namespace

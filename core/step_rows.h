@@ -23,12 +23,12 @@ constexpr int buffer_qwords(int rows) { return kLead + (rows + 1) * kRowQwords; 
 // the lead and slack of buffer_qwords.
 using RowKernel = void (*)(const uint64_t* cur, uint64_t* next, int first, int last);
 
-// On every architecture; the only one off x86-64.
+// Each width's builds; step_kernels.h lists them with their processor checks
+// (the 512-bit builds are in step_rows_avx512.h).
 void advance_rows_portable(const uint64_t* cur, uint64_t* next, int first, int last);
 #if TESSARIN_X86_KERNELS
 void advance_rows_sse2(const uint64_t* cur, uint64_t* next, int first, int last);
 void advance_rows_avx2(const uint64_t* cur, uint64_t* next, int first, int last);
-void advance_rows_avx512(const uint64_t* cur, uint64_t* next, int first, int last);
 #endif
 
 }  // namespace step_rows

@@ -1,7 +1,6 @@
 #pragma once
-// The two builds of the 512-bit row kernel, for tests and benchmarks that
-// want each; step() calls step_rows::advance_rows_avx512, which runs the
-// funnel-shift build where the processor has VBMI2.
+// The two builds of the 512-bit row kernel: with funnel shifts where the
+// processor has VBMI2, else with plain shifts (step_kernels.h chooses).
 
 #include <cstdint>
 

@@ -2,11 +2,8 @@
 // reference: the whole torus, and row ranges of it with the rows outside
 // the range left as they were.
 #include "reference_life.h"
-#include "step_control.h"
+#include "step_kernels.h"
 #include "step_rows.h"
-#if TESSARIN_X86_KERNELS
-#include "step_rows_avx512.h"
-#endif
 #include "world_helpers.h"
 
 #include <gtest/gtest.h>
@@ -16,31 +13,16 @@
 #include <utility>
 #include <vector>
 
+namespace step_kernels {
+// Found by argument-dependent lookup: a build is named in test output.
+void PrintTo(const Build& b, std::ostream* os) { *os << b.name; }
+}  // namespace step_kernels
+
 namespace {
 
+using step_kernels::Build;
 using step_rows::kRowQwords;
 constexpr int kRows = 1024;
-
-struct Build {
-    const char* name;
-    StepKernel width;
-    bool funnel;  // needs VBMI2 as well
-    step_rows::RowKernel kernel;
-};
-void PrintTo(const Build& b, std::ostream* os) { *os << b.name; }
-
-bool processor_has(const Build& b) {
-    const StepKernel before = step_kernel();
-    const bool has = set_step_kernel(b.width);
-    set_step_kernel(before);
-    if (!b.funnel) return has;
-#if TESSARIN_X86_KERNELS
-    __builtin_cpu_init();
-    return has && __builtin_cpu_supports("avx512vbmi2");
-#else
-    return false;
-#endif
-}
 
 // The torus in scratch rows, with row -1 a copy of row 1023 and row 1024 of
 // row 0, so that the kernel may compute any range of rows 0..1023.
@@ -68,7 +50,7 @@ bool row_matches(Rows& rows, int r, const ReferenceLife& world) {
 class RowKernels : public testing::TestWithParam<Build> {
 protected:
     void SetUp() override {
-        if (!processor_has(GetParam())) GTEST_SKIP() << "this processor has no " << GetParam().name;
+        if (!GetParam().processor_has()) GTEST_SKIP() << "this processor has no " << GetParam().name;
         fill_random(*data1, 0.5, 41);
         // Gliders across the row's wrap and the qword edges of the 256- and
         // 512-bit registers, on a dead band so that they stay gliders.
@@ -88,7 +70,7 @@ protected:
 
 TEST_P(RowKernels, WholeTorusMatchesReference) {
     std::memset(next_.qwords, 0xA5, sizeof next_.qwords);
-    GetParam().kernel(cur_.row0(), next_.row0(), 0, kRows - 1);
+    GetParam().function(cur_.row0(), next_.row0(), 0, kRows - 1);
     for (int r = 0; r < kRows; ++r) ASSERT_TRUE(row_matches(next_, r, after_)) << "row " << r;
 }
 
@@ -98,7 +80,7 @@ TEST_P(RowKernels, RowRangesWriteOnlyTheirRows) {
         SCOPED_TRACE(testing::Message() << "rows " << first << ".." << last);
         std::memset(next_.qwords, 0xA5, sizeof next_.qwords);
         const Rows untouched = next_;
-        GetParam().kernel(cur_.row0(), next_.row0(), first, last);
+        GetParam().function(cur_.row0(), next_.row0(), first, last);
         for (int r = -1; r <= kRows; ++r) {
             if (r >= first && r <= last)
                 EXPECT_TRUE(row_matches(next_, r, after_)) << "row " << r;
@@ -109,17 +91,7 @@ TEST_P(RowKernels, RowRangesWriteOnlyTheirRows) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Builds, RowKernels,
-    testing::Values(
-#if TESSARIN_X86_KERNELS
-        Build{"sse2", StepKernel::sse2, false, step_rows::advance_rows_sse2},
-        Build{"avx2", StepKernel::avx2, false, step_rows::advance_rows_avx2},
-        Build{"avx512", StepKernel::avx512, false, step_rows::advance_rows_avx512},
-        Build{"avx512_shifts", StepKernel::avx512, false, step_rows::advance_rows_avx512_shifts},
-        Build{"avx512_funnel", StepKernel::avx512, true, step_rows::advance_rows_avx512_funnel},
-#endif
-        Build{"portable", StepKernel::portable, false, step_rows::advance_rows_portable}),
-    [](const testing::TestParamInfo<Build>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Builds, RowKernels, testing::ValuesIn(step_kernels::kBuilds),
+                         [](const testing::TestParamInfo<Build>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -3,6 +3,7 @@
 // choice, selected for one test and restored after it.
 
 #include "step_control.h"
+#include "step_kernels.h"
 
 #include <ostream>
 #include <string>
@@ -10,12 +11,8 @@
 
 inline void PrintTo(StepKernel kind, std::ostream* os) { *os << step_kernel_name(kind); }
 
-// Every kernel the core has built; a processor may still lack some of them.
-inline constexpr StepKernel kKernels[] = {
-#if TESSARIN_X86_KERNELS
-    StepKernel::sse2, StepKernel::avx2, StepKernel::avx512,
-#endif
-    StepKernel::portable};
+// Every kernel width the core has built; a processor may still lack some.
+inline constexpr auto& kKernels = step_kernels::kKinds;
 
 // (kernel, threads, skipping); 0 threads is the full team.
 using StepConfig = std::tuple<StepKernel, int, bool>;
