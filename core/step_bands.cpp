@@ -22,6 +22,7 @@ constexpr int kHaloSpare = 2 * kMaxBlock + 1;  // halos and rounding
 // grid (four rows of a strip), so no two threads write one line.
 constexpr int kRowsPerItem = 4;
 constexpr int kItems = kRows / kRowsPerItem;
+static_assert(kItems <= step_team::kMaxItems, "or the team runs a block alone");
 // A thread that steals rows takes at least this many: fewer would cost
 // more in halo rows than they save.
 constexpr int kMinPieceItems = 32 / kRowsPerItem;

@@ -93,6 +93,8 @@ void bring_other_up_to_date(Pair& p) {
 // Fewer active tiles than this are not worth waking the team for.
 constexpr int kTeamTilesFrom = 8;
 
+static_assert(step_tiles::kTiles <= step_team::kMaxItems, "or the team runs a generation alone");
+
 struct TileJob {
     const Pair* pair;
     int count;

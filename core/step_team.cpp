@@ -361,7 +361,7 @@ void finish(uint32_t call, int items) {
 }  // namespace
 
 void run(int threads, int items, int min_piece, PieceFn piece, const void* context) {
-    if (threads <= 1) {
+    if (threads <= 1 || items > kMaxItems) {
         if (items > 0) piece(context, 0, items, 0);
         return;
     }
@@ -369,7 +369,7 @@ void run(int threads, int items, int min_piece, PieceFn piece, const void* conte
 }
 
 void run_redoable(int threads, int items, int min_piece, const RedoablePieces& work, const void* context) {
-    if (threads <= 1) {
+    if (threads <= 1 || items > kMaxItems) {
         if (items <= 0) return;
         work.read(context, 0, items, 0);
         work.compute(0);

@@ -14,7 +14,7 @@ namespace step_team {
 
 constexpr int kMaxThreads = 32;
 // The items one call shares out: a share holds its first and end item in
-// kItemBits each.
+// kItemBits each. A call of more items runs on the calling thread alone.
 constexpr int kItemBits = 16;
 constexpr int kMaxItems = (1 << kItemBits) - 1;
 // In a redoable call of fewer than kPacedBelow threads, each share follows
@@ -32,8 +32,7 @@ constexpr int kPacedBelow = 8;
 using PieceFn = void (*)(const void* context, int begin, int end, int slot);
 
 // Runs the items on the calling thread and threads - 1 helpers (threads in
-// 1..kMaxThreads, items in 0..kMaxItems) and returns when all are done. One
-// caller at a time.
+// 1..kMaxThreads) and returns when all are done. One caller at a time.
 void run(int threads, int items, int min_piece, PieceFn piece, const void* context);
 
 // Work whose pieces may be computed twice. A thread that is stopped in the
