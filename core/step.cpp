@@ -138,6 +138,5 @@ void step(int n) {
     // generations and the check take what they need of it.
     if (!skipping || step_skip::last_batch_all_banded())
         sizer.record(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), n);
-    // Both leave the newest generation where n exchanges put it.
     if (n & 1) std::swap(data1, data2);
 }
