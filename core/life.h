@@ -15,11 +15,14 @@
 // 1023 -> 0, both ways.
 //
 // Two static grids exist; data1 names the current generation, data2 the one
-// the next generation is written into. step() exchanges them after every
-// generation, so never keep the current grid's address across a step.
+// the next generation is written into. step(n) exchanges them once per
+// generation, so after it data1 names the newest generation and the two
+// have changed places exactly when n is odd (every form of the step,
+// whatever it computes in between, ends so); never keep the current grid's
+// address across a step.
 // Everything outside step() works on data1 alone and may write it between
-// calls; the grid data2 points to belongs to step(), which keeps there what
-// the next call needs, so nothing else writes it.
+// steps; the grid data2 points to belongs to step(), which keeps there what
+// the next step needs, so nothing else writes it.
 
 #include <cstdint>
 #include "simd128.h"
@@ -91,8 +94,8 @@ extern life_data2* data2;
 // Seeds the C library's generator from clock(); call once before set_random.
 void init();
 
-// Advances data1 by n generations (nothing for n <= 0), exchanging data1 and
-// data2 once per generation.
+// Advances data1 by n generations (nothing for n <= 0); see above for
+// where the newest ends.
 void step(int n);
 
 // Computes strip s (0..7) of the next generation into data2 from data1, in

@@ -136,8 +136,7 @@ void step(int n) {
         step_bands::advance(*data1, *data2, n, team, active->function);
     // Only batches on the whole torus say how fast a team is; tile
     // generations and the check take what they need of it.
-    if (!skipping || step_skip::last_call_all_banded())
+    if (!skipping || step_skip::last_batch_all_banded())
         sizer.record(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), n);
-    // Both leave the newest generation where n exchanges put it.
     if (n & 1) std::swap(data1, data2);
 }

@@ -22,6 +22,7 @@ constexpr int kHaloSpare = 2 * kMaxBlock + 1;  // halos and rounding
 // grid (four rows of a strip), so no two threads write one line.
 constexpr int kRowsPerItem = 4;
 constexpr int kItems = kRows / kRowsPerItem;
+static_assert(kItems <= step_team::kMaxItems, "or the team runs a block alone");
 // A thread that steals rows takes at least this many: fewer would cost
 // more in halo rows than they save.
 constexpr int kMinPieceItems = 32 / kRowsPerItem;
@@ -193,6 +194,11 @@ void read_rows(const void* context, int first_item, int end_item, int slot) {
     copy_in(*b.src, r.top - r.gens, r.height + 2 * r.gens, redo_buffer(slot, 0), r.stream);
 }
 
+// The band's gens generations in its slot's scratch. Generation g is
+// whole on scratch rows g..rows-1-g: each loses a halo row at either edge.
+// A tracked band's last generation goes to the third buffer, so that the
+// one before it (for `previous`) and the one before that (to mark changes
+// against) are still there.
 void compute_rows(int slot) {
     RedoSlot& r = redo_slots[slot];
     uint64_t* a = redo_buffer(slot, 0);
@@ -204,15 +210,15 @@ void compute_rows(int slot) {
         r.kernel(a, b, g, rows - 1 - g);
         std::swap(a, b);
     }
-    const int band = r.gens * kRowQwords;
+    const int halo = r.gens * kRowQwords;  // the band's first row follows its upper halo
     if (r.tracked) {
         r.kernel(a, c, r.gens, rows - 1 - r.gens);
         r.marks.clear();
-        mark_changes(c + band, b + band, r.top, r.height, r.marks);
-        r.result = c + band;
-        r.before = a + band;
+        mark_changes(c + halo, b + halo, r.top, r.height, r.marks);
+        r.result = c + halo;
+        r.before = a + halo;
     } else {
-        r.result = a + band;
+        r.result = a + halo;
     }
 }
 

@@ -15,10 +15,9 @@ namespace step_bands {
 constexpr int kMaxBlock = 16;  // generations between two meetings
 constexpr int kMaxTeam = step_team::kMaxThreads;
 
-// Advances `from` by n >= 1 generations with a team of up to `team`
-// (1..kMaxTeam) threads. Blocks alternate between the two grids and their
-// count has n's parity, so the newest generation ends in `to` exactly when
-// n is odd. Both grids are overwritten along the way.
+// Advances `from` by a batch of n >= 1 generations with a team of up to
+// `team` (1..kMaxTeam) threads, the newest ending where step() leaves it
+// (life.h). Both grids are overwritten along the way.
 void advance(life_data2& from, life_data2& to, int n, int team, step_rows::RowKernel kernel);
 
 // What a tracked block leaves besides its result.

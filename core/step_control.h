@@ -5,10 +5,10 @@
 // choose itself); 0 restores the default.
 void set_step_threads(int threads);
 
-// The row kernel. At start-up step() takes the widest one the processor has:
-// on x86-64 one of the three x86 widths, elsewhere the portable one (on the
-// compiler's own vectors), which x86-64 builds as well.
-// step_kernels.h lists each width's builds.
+// The row kernel's widths. At start-up step() takes the widest one the
+// processor has: on x86-64 one of the three x86 widths, elsewhere the
+// portable one (on the compiler's own vectors), which x86-64 builds as
+// well. step_kernels.h lists each width's builds.
 enum class StepKernel { sse2, avx2, avx512, portable };
 constexpr const char* step_kernel_name(StepKernel kind) {
     switch (kind) {

@@ -59,6 +59,14 @@ inline constexpr Build kBuilds[] = {
     {StepKernel::portable, "portable", step_rows::advance_rows_portable, always},
 };
 
+// A width's builds are neighbours in the table.
+static_assert([] {
+    for (std::size_t i = 0; i < std::size(kBuilds); ++i)
+        for (std::size_t j = i + 2; j < std::size(kBuilds); ++j)
+            if (kBuilds[j].kind == kBuilds[i].kind && kBuilds[j - 1].kind != kBuilds[i].kind) return false;
+    return true;
+}());
+
 // Each width the table holds, once, in the table's order.
 inline constexpr auto kKinds = [] {
     constexpr std::size_t count = [] {

@@ -1,6 +1,5 @@
-// Skipping settled tiles, between two kinds of generation: a banded block on
-// the whole team while much of the world is active, and tile by tile on the
-// calling thread once little is.
+// Skipping settled tiles, between two kinds of generation: banded blocks
+// while much of the world is active, and tile by tile once little is.
 #include "step_skip.h"
 
 #include "life.h"
@@ -23,7 +22,7 @@ constexpr int kBandedAbove = 24;
 // Below this many, a banded block also keeps the copies that going tile by
 // tile needs; above it the tiles are far from taking over.
 constexpr int kCopiesBelow = 96;
-constexpr int kMaxTrackedBlock = step_bands::kMaxBlock - 1;  // odd, see below
+constexpr int kMaxTrackedBlock = step_bands::kMaxBlock - 1;  // odd, see advance_block
 // When a tracked block finds that many active, most of the blocks after it
 // leave the tracking out (it costs a soup about a tenth); one in this many
 // still tracks, so the step sees the world settle within a few batches.
@@ -31,7 +30,7 @@ constexpr int kTrackEveryBusy = 8;
 
 alignas(64) life_data2 copies[2];
 
-// What the last call left. `*copy[k]` holds what `*grid[k]` held when it
+// What the last batch left. `*copy[k]` holds what `*grid[k]` held when it
 // ended (grid[0] was the current one), except that grid[1] may be stale
 // after a banded block: it then still holds an older generation and only
 // its copy holds the one before the current.
@@ -50,7 +49,6 @@ struct Memory {
 Memory memory;
 step_tiles::TeamMarks reach_by_thread;
 
-
 // The generations in flight: the current grid and the other one, each with
 // its copy, and the tiles the next generation must compute.
 struct Pair {
@@ -60,7 +58,7 @@ struct Pair {
     life_data2* other_copy;
     bool other_stale;
     // Tiles written since each grid's copy was last brought up to date; a
-    // tile that changes every generation is copied once a call, not each time.
+    // tile that changes every generation is copied once a batch, not each time.
     TileMap cur_unsaved{}, other_unsaved{};
     void exchange() {
         std::swap(cur, other);
@@ -76,7 +74,7 @@ struct Pair {
     }
 };
 
-// Whether the current grid is still what the last call left in it. Only
+// Whether the current grid is still what the last batch left in it. Only
 // the current grid: the other one belongs to the step, which alone writes
 // it. One comparison on one thread; helpers woken to share it measured
 // slower, as waking them costs more than the 128 KiB they would save.
@@ -92,6 +90,8 @@ void bring_other_up_to_date(Pair& p) {
 
 // Fewer active tiles than this are not worth waking the team for.
 constexpr int kTeamTilesFrom = 8;
+
+static_assert(step_tiles::kTiles <= step_team::kMaxItems, "or the team runs a generation alone");
 
 struct TileJob {
     const Pair* pair;
@@ -152,81 +152,118 @@ void advance_banded(Pair& p, TileMap& active, int gens, int team, step_rows::Row
     p.other_stale = true;
 }
 
+// One batch in progress: the grids and their copies, the tiles the next
+// generation must compute, and what decides how it goes on.
+struct Batch {
+    Pair p;
+    TileMap active;
+    bool copies_kept;
+    // Generations still to be computed whole, whatever the map says.
+    int whole_left = 0;
+    int untracked_left;
+    bool all_banded = true;
+
+    // After a write the step has not seen, the map says nothing: the next
+    // two generations are computed whole (the second one's comparison with
+    // the first would be against whatever the other grid held).
+    void distrust() {
+        active.fill();
+        whole_left = 2;
+        untracked_left = 0;
+    }
+};
+
+// Picks up what the last batch left, if it left it on these grids.
+Batch resume(life_data2& cur, life_data2& other) {
+    Batch b{{&cur, &other, memory.copy[0], memory.copy[1], memory.other_stale},
+            memory.active,
+            memory.copies_kept,
+            0,
+            memory.untracked_left};
+    if (!memory.known || memory.grid[0] != &cur || memory.grid[1] != &other) b.distrust();
+    return b;
+}
+
+void leave(Batch& b) {
+    if (b.copies_kept) b.p.save_copies();
+    memory.grid[0] = b.p.cur;
+    memory.grid[1] = b.p.other;
+    memory.copy[0] = b.p.cur_copy;
+    memory.copy[1] = b.p.other_copy;
+    memory.other_stale = b.p.other_stale;
+    memory.copies_kept = b.copies_kept;
+    memory.known = b.whole_left == 0;
+    memory.active = b.active;
+    memory.last_active = b.active.count();
+    memory.all_banded = b.all_banded;
+    memory.untracked_left = b.untracked_left;
+}
+
+// A banded block of at most `left` generations; returns how many it ran.
+int advance_block(Batch& b, int left, int team, step_rows::RowKernel kernel) {
+    // Odd, so that it keeps the grids' parity that its generations give.
+    int gens = std::min(left, kMaxTrackedBlock);
+    if (gens % 2 == 0) --gens;
+    b.copies_kept = b.active.count() < kCopiesBelow;
+    const bool track = b.untracked_left == 0;
+    if (!track) --b.untracked_left;
+    advance_banded(b.p, b.active, gens, team, kernel, b.copies_kept, track);
+    if (track && b.active.count() >= kCopiesBelow) b.untracked_left = kTrackEveryBusy - 1;
+    b.whole_left = 0;  // a block computes everything
+    return gens;
+}
+
+// One generation tile by tile: every tile while the generations are to be
+// computed whole, else the active ones.
+void advance_tile_generation(Batch& b, int team) {
+    if (b.whole_left > 0) b.p.other_stale = false;  // every tile is rewritten before it is read
+    advance_tiles(b.p, b.active, team);
+    if (b.whole_left > 0 && --b.whole_left > 0) b.active.fill();
+    if (b.whole_left == 0) b.copies_kept = true;
+    b.all_banded = false;
+}
+
 }  // namespace
 
+// Each generation goes one of three ways, decided in this order:
+// - a banded block, while the generations are to be computed whole, while
+//   the copies that tile generations need are not kept, or while many tiles
+//   are active; blocks are odd and at least three generations long, so the
+//   batch's last one or two generations may go tile by tile instead;
+// - tile by tile, once the map can be trusted: it is the last batch's, the
+//   copies are kept, and the current grid is what the last batch left (one
+//   comparison, before the batch's first generation; a block needs none, as
+//   it reads only the current grid and maps all it computes). A map that
+//   cannot be trusted is distrusted, and the generations go whole;
+// - not at all once no tile is active and the other grid holds every tile's
+//   next generation: the rest of the batch is the grids' parity.
 void advance(life_data2& cur, life_data2& other, int n, int team, step_rows::RowKernel kernel) {
-    Pair p{&cur, &other, memory.copy[0], memory.copy[1], memory.other_stale};
-    TileMap active = memory.active;
-    bool copies_kept = memory.copies_kept;
-    // Generations still to be computed whole, whatever the map says: after
-    // an unseen write, the first two (the second one's comparison with the
-    // first would be against whatever the other grid held).
-    int untrusted = 0;
-    const auto distrust = [&] {
-        active.fill();
-        untrusted = 2;
-        memory.untracked_left = 0;
-    };
-    if (!memory.known || memory.grid[0] != p.cur || memory.grid[1] != p.other) distrust();
-    // Whether this call has checked the current grid or rewritten it; a
-    // banded block reads only the current grid, so it needs no check.
-    bool checked = false;
-    bool all_banded = true;
+    Batch b = resume(cur, other);
     for (int left = n; left > 0;) {
-        const bool banded = active.count() > kBandedAbove || !copies_kept || untrusted > 0;
-        if (banded && left >= 3) {
-            // An odd block keeps the grids' parity that n generations give.
-            int gens = left < kMaxTrackedBlock ? left : kMaxTrackedBlock;
-            if (gens % 2 == 0) --gens;
-            copies_kept = active.count() < kCopiesBelow;
-            const bool track = memory.untracked_left == 0;
-            if (!track) --memory.untracked_left;
-            advance_banded(p, active, gens, team, kernel, copies_kept, track);
-            if (track && active.count() >= kCopiesBelow) memory.untracked_left = kTrackEveryBusy - 1;
-            checked = true;
-            untrusted = 0;
-            left -= gens;
+        const bool by_block = b.whole_left > 0 || !b.copies_kept || b.active.count() > kBandedAbove;
+        if (by_block && left >= 3) {
+            left -= advance_block(b, left, team, kernel);
             continue;
         }
-        // Tile generations need the copies, and a current grid that nothing
-        // wrote since the last call.
-        if (untrusted == 0 && (!copies_kept || (!checked && !unchanged(p)))) {
-            checked = true;
-            distrust();
+        if (b.whole_left == 0 && !(b.copies_kept && (left < n || unchanged(b.p)))) {
+            b.distrust();
             continue;
         }
-        checked = true;
-        all_banded = false;
-        if (untrusted == 0 && active.empty() && !p.other_stale) {
-            // Nothing can change any more: every tile of the other grid
-            // already holds the next generation, and the rest of the call
-            // is its parity.
-            if (left & 1) p.exchange();
+        if (b.whole_left == 0 && b.active.empty() && !b.p.other_stale) {
+            b.all_banded = false;
+            if (left & 1) b.p.exchange();
             break;
         }
-        if (untrusted > 0) p.other_stale = false;  // every tile is rewritten before it is read
-        advance_tiles(p, active, team);
-        if (untrusted > 0 && --untrusted > 0) active.fill();
-        if (untrusted == 0) copies_kept = true;
+        advance_tile_generation(b, team);
         --left;
     }
-    if (copies_kept) p.save_copies();
-    memory.grid[0] = p.cur;
-    memory.grid[1] = p.other;
-    memory.copy[0] = p.cur_copy;
-    memory.copy[1] = p.other_copy;
-    memory.other_stale = p.other_stale;
-    memory.copies_kept = copies_kept;
-    memory.known = untrusted == 0;
-    memory.active = active;
-    memory.last_active = active.count();
-    memory.all_banded = all_banded;
+    leave(b);
 }
 
 void forget() { memory.known = false; }
 
 int last_active_tiles() { return memory.last_active; }
 
-bool last_call_all_banded() { return memory.all_banded; }
+bool last_batch_all_banded() { return memory.all_banded; }
 
 }  // namespace step_skip

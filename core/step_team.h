@@ -1,19 +1,22 @@
 #pragma once
-// The threads behind step(): a caller and up to kMaxThreads - 1 helpers that
-// share out a range of work items. Each thread owns a share (equal, or in
-// a small team of redoable pieces sized by the thread's pace) and starts
-// on it (the same share call after call, so its rows stay in its
-// cache); a thread with nothing left takes half of what the busiest other
-// share still holds. So a thread that is late or descheduled before it
-// starts costs the call a fraction of its share, not a second share's time.
-// The caller waits for the items, never for the helpers. Idle helpers spin
-// for a moment after a call has returned (back-to-back calls find them
-// awake) and then sleep without using the processor.
+// The step's team: the calling thread (slot 0) and up to kMaxThreads - 1
+// helpers (slots 1..). One call of the team, run() or run_redoable(),
+// shares out a range of items: each thread owns a share of them (the same
+// share call after call, so its rows stay in its cache) and claims it in
+// pieces; a thread with nothing left takes the upper half of what the
+// fullest other share still holds. So a thread that is late or stopped
+// costs the call a fraction of its share, not a second share's time. The
+// caller waits for the items, never for the helpers. Idle helpers spin for
+// a moment after a call has returned (back-to-back calls find them awake)
+// and then sleep without using the processor.
 
 namespace step_team {
 
 constexpr int kMaxThreads = 32;
-constexpr int kMaxItems = 65535;
+// The items one call shares out: a share holds its first and end item in
+// kItemBits each. A call of more items runs on the calling thread alone.
+constexpr int kItemBits = 16;
+constexpr int kMaxItems = (1 << kItemBits) - 1;
 // In a redoable call of fewer than kPacedBelow threads, each share follows
 // how fast its thread has lately computed, but is at most kMaxShareWeight
 // times an equal share (and at least one over that). Measured in turns on
@@ -29,8 +32,7 @@ constexpr int kPacedBelow = 8;
 using PieceFn = void (*)(const void* context, int begin, int end, int slot);
 
 // Runs the items on the calling thread and threads - 1 helpers (threads in
-// 1..kMaxThreads, items in 0..kMaxItems) and returns when all are done. One
-// caller at a time.
+// 1..kMaxThreads) and returns when all are done. One caller at a time.
 void run(int threads, int items, int min_piece, PieceFn piece, const void* context);
 
 // Work whose pieces may be computed twice. A thread that is stopped in the

@@ -50,6 +50,19 @@ TEST(StepTeam, EveryItemRunsExactlyOnce) {
             }
 }
 
+// A share names its items in 16 bits; a call of more runs whole on the
+// caller rather than losing the items above them.
+TEST(StepTeam, MoreItemsThanAShareCanNameAllRunOnce) {
+    for (int items : {step_team::kMaxItems, step_team::kMaxItems + 1, 3 * step_team::kMaxItems}) {
+        SCOPED_TRACE(std::to_string(items) + " items");
+        Tally tally(items);
+        tally.threads = 4;
+        step_team::run(4, items, 1, count_piece, &tally);
+        for (int i = 0; i < items; ++i) ASSERT_EQ(1, tally.visits[i].load()) << "item " << i;
+        EXPECT_EQ(0, tally.bad_slots.load());
+    }
+}
+
 // Redoable pieces: read() notes the piece in the slot's own memory, and
 // commit() counts it, by item.
 struct RedoTally {
