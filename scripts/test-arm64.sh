@@ -24,4 +24,4 @@ echo "== arm64 Debian package: lintian, control, file list"
 log=$(mktemp)
 deb=$(scripts/package.sh arm64 2>"$log") || { cat "$log"; exit 1; }
 rm -f "$log"
-tests/install/package_test.sh "$deb" build-pkg-arm64 .
+tests/install/package_test.sh "$deb" "build-pkg-arm64/tessarin-$(dpkg-parsechangelog -S Version)/obj-aarch64-linux-gnu" .

@@ -28,7 +28,7 @@ echo "== Debian package: lintian, control, file list"
 log=$(mktemp)
 deb=$(scripts/package.sh 2>"$log") || { cat "$log"; exit 1; }
 rm -f "$log"
-tests/install/package_test.sh "$deb" build-pkg .
+tests/install/package_test.sh "$deb" "build-pkg/tessarin-$(dpkg-parsechangelog -S Version)/obj-$(dpkg-architecture -qDEB_HOST_GNU_TYPE)" .
 # Installing and removing it for real changes the system for a moment: only
 # on CI's throw-away machine, as root, where tessarin is not installed.
 if [ "${CI:-}" = true ] && [ "$(id -u)" = 0 ]; then

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The Debian package as scripts/package.sh makes it: lintian finds no error
-# or warning, the control fields are a real package's, and the package holds
-# exactly what the install rules install (no build or test files), with the
-# menu entry written for /usr.
+# or warning in it nor in the source package beside it (when there is one),
+# the control fields are a real package's, and the package holds exactly what
+# the install rules install (no build or test files), with the menu entry
+# written for /usr.
 #   package_test.sh DEB BUILD_DIR SOURCE_DIR
+# BUILD_DIR is dh's build tree, e.g. build-pkg/tessarin-0.1.0/obj-x86_64-linux-gnu.
 set -euo pipefail
 
 deb=$(realpath "$1")
@@ -18,7 +20,12 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 lintian --allow-root --fail-on error,warning --pedantic "$deb" || fail "lintian"
-note "lintian: no error or warning"
+note "lintian: no error or warning in $(basename "$deb")"
+dsc=$(dirname "$deb")/tessarin_$(dpkg-deb -f "$deb" Version).dsc
+if [ -f "$dsc" ]; then
+  lintian --allow-root --fail-on error,warning --pedantic "$dsc" || fail "lintian on the source package"
+  note "lintian: no error or warning in $(basename "$dsc")"
+fi
 
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(basename "$deb")" = "tessarin_$(field Version)_$(field Architecture).deb" ] || fail "file name $(basename "$deb")"
@@ -34,15 +41,17 @@ grep -qw qt6-wayland <<<"$(field Recommends)" || fail "Recommends lacks qt6-wayl
 note "control: $(field Package) $(field Version) $(field Architecture), section games, Depends: $depends; Recommends: $(field Recommends)"
 
 # In the package: the files of an install of the same build tree under /usr,
-# and those are the expected ones.
+# with the copyright and changelog that dh installs, and those are the
+# expected ones.
 bindir=$(sed -n 's/^CMAKE_INSTALL_BINDIR:[A-Z]*=//p' "$build/CMakeCache.txt")
 packaged=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sed 's|^\./usr/||' | LC_ALL=C sort)
 DESTDIR=$work/stage cmake --install "$build" --prefix /usr >/dev/null
-installed=$(cd "$work/stage/usr" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort)
+installed=$( (cd "$work/stage/usr" && find . ! -type d | sed 's|^\./||'
+             echo share/doc/tessarin/copyright; echo share/doc/tessarin/changelog.gz) | LC_ALL=C sort -u)
 diff <(echo "$installed") <(echo "$packaged") || fail "the package (>) differs from an install (<)"
 diff <("$here/expected_files.sh" "$source_dir" "$bindir") <(echo "$packaged") ||
   fail "the package (>) differs from the expected files (<)"
-[ "$(dpkg-deb -c "$deb" | awk '{ print $6 }' | grep -vc '^\./usr/')" = 0 ] || fail "files outside /usr"
+[ "$(dpkg-deb -c "$deb" | awk '{ print $6 }' | grep -vc -e '^\./usr/' -e '^\./$')" = 0 ] || fail "files outside /usr"
 note "files: exactly what the install rules install, $(echo "$packaged" | wc -l) of them"
 
 dpkg-deb -x "$deb" "$work/root"
