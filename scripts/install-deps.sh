@@ -28,7 +28,7 @@ packages=(
   # the Debian package (dpkg-buildpackage; file tells its program's machine)
   dpkg-dev file
   # checks of the installed files and of the package
-  desktop-file-utils appstream lintian
+  desktop-file-utils appstream lintian man-db
 )
 
 missing=()

@@ -22,7 +22,7 @@ fi
 fail() { echo "FAIL: $*" >&2; exit 1; }
 note() { echo "-- $*"; }
 
-id=org.tessarin.Tessarin
+id=org.tessarin.tessarin
 prefix=$(mktemp -d)
 empty=$(mktemp -d)
 pid=
@@ -44,10 +44,16 @@ note "installed: exactly the expected files"
 entry=$prefix/share/applications/$id.desktop
 metainfo=$prefix/share/metainfo/$id.metainfo.xml
 desktop-file-validate "$entry" || fail "desktop-file-validate $entry"
-report=$(appstreamcli validate --no-net "$metainfo" 2>&1) || { echo "$report"; fail "appstreamcli validate $metainfo"; }
+# No issue at all, the pedantic ones included.
+report=$(appstreamcli validate --pedantic --no-net "$metainfo" 2>&1) && ! grep -q '^[EWIP]:' <<<"$report" ||
+  { echo "$report"; fail "appstreamcli validate --pedantic $metainfo"; }
 grep -qF "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
   fail "the metadata does not launch $id.desktop"
 note "menu entry and metadata validate"
+# The whatis database keeps the manual's NAME line whole.
+whatis=$(lexgrog "$prefix/share/man/man6/tessarin.6.gz")
+[[ $whatis == *'"tessarin - Conway'"'"'s Game of Life on a 1024 x 1024 torus"' ]] || fail "lexgrog: $whatis"
+note "manual page: $whatis"
 
 key() { sed -n "/^\[Desktop Entry\]/,/^\[/s/^$1=//p" "$entry"; }
 path=$(key Path)

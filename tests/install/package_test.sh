@@ -55,7 +55,7 @@ diff <("$here/expected_files.sh" "$source_dir" "$bindir") <(echo "$packaged") ||
 note "files: exactly what the install rules install, $(echo "$packaged" | wc -l) of them"
 
 dpkg-deb -x "$deb" "$work/root"
-entry=$work/root/usr/share/applications/org.tessarin.Tessarin.desktop
+entry=$work/root/usr/share/applications/org.tessarin.tessarin.desktop
 desktop-file-validate "$entry" || fail "desktop-file-validate"
 grep -qx "Exec=/usr/$bindir/tessarin" "$entry" || fail "Exec: $(grep ^Exec "$entry")"
 grep -qx "Path=/usr/share/tessarin" "$entry" || fail "Path: $(grep ^Path "$entry")"
@@ -70,7 +70,7 @@ grep -qx 'License: Expat' "$copyright" || fail "the copyright file names no Expa
 diff <(sed -n '5,$p' "$source_dir/LICENSE") \
   <(awk '/^License: Expat$/ { body = "" ; next } { body = body $0 "\n" } END { printf "%s", body }' "$copyright" |
     sed 's/^ //; s/^\.$//') || fail "the copyright file's licence text (>) differs from LICENSE (<)"
-grep -q '<project_license>MIT</project_license>' "$work/root/usr/share/metainfo/org.tessarin.Tessarin.metainfo.xml" ||
+grep -q '<project_license>MIT</project_license>' "$work/root/usr/share/metainfo/org.tessarin.tessarin.metainfo.xml" ||
   fail "the metadata names no MIT project licence"
 note "licence: MIT (Expat) in the copyright file and the metadata"
 
