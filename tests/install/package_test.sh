@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Debian package as scripts/package.sh makes it: lintian finds no error
-# or warning in it nor in the source package beside it (when there is one),
+# or warning in it, its debug symbols and its source package (when made),
 # the control fields are a real package's, and the package holds exactly what
 # the install rules install (no build or test files), with the menu entry
 # written for /usr.
@@ -19,13 +19,11 @@ note() { echo "-- $*"; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-lintian --allow-root --fail-on error,warning --pedantic "$deb" || fail "lintian"
-note "lintian: no error or warning in $(basename "$deb")"
-dsc=$(dirname "$deb")/tessarin_$(dpkg-deb -f "$deb" Version).dsc
-if [ -f "$dsc" ]; then
-  lintian --allow-root --fail-on error,warning --pedantic "$dsc" || fail "lintian on the source package"
-  note "lintian: no error or warning in $(basename "$dsc")"
-fi
+# The upload dpkg-buildpackage describes: the source package when it was
+# made, the package and its debug symbols.
+changes=$(dirname "$deb")/$(basename "$deb" .deb).changes
+lintian --allow-root --fail-on error,warning --pedantic "$changes" || fail "lintian"
+note "lintian: no error or warning in $(sed -n 's/^Files:$//; /^ [0-9a-f]\{32\} /s/.* //p' "$changes" | tr '\n' ' ')"
 
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(basename "$deb")" = "tessarin_$(field Version)_$(field Architecture).deb" ] || fail "file name $(basename "$deb")"
