@@ -35,8 +35,12 @@ trap cleanup EXIT
 rm -rf "$shots" && mkdir -p "$shots"
 
 # --- The files -------------------------------------------------------------
+# The program's folder under the prefix is the build's: bin, or games as
+# Debian builds it.
+bindir=$(sed -n 's/^CMAKE_INSTALL_BINDIR:[A-Z]*=//p' "$build/CMakeCache.txt")
+[ -n "$bindir" ] || fail "no CMAKE_INSTALL_BINDIR in $build/CMakeCache.txt"
 cmake --install "$build" --prefix "$prefix" >/dev/null
-diff <("$here/expected_files.sh" "$source_dir" bin) \
+diff <("$here/expected_files.sh" "$source_dir" "$bindir") \
   <(cd "$prefix" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort) ||
   fail "the installed files (>) differ from the expected ones (<)"
 note "installed: exactly the expected files"
@@ -63,7 +67,7 @@ path=$(key Path)
 # The entry's command: words split at spaces (ours has no quoting), field codes dropped.
 read -ra command <<<"$(key Exec)"
 for i in "${!command[@]}"; do [[ ${command[i]} == %? ]] && unset "command[i]"; done
-[ "${command[0]}" = "$prefix/bin/tessarin" ] || fail "Exec runs ${command[0]}, not the installed program"
+[ "${command[0]}" = "$prefix/$bindir/tessarin" ] || fail "Exec runs ${command[0]}, not the installed program"
 
 # --- The window ------------------------------------------------------------
 # Starts the entry's command in folder $1 and photographs the screen as $2.
