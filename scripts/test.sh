@@ -4,11 +4,10 @@
 # the race checks, the pattern-reader fuzzers for about a minute, the Debian
 # package's checks (on CI also its autopkgtest, two clones' packages compared
 # byte for byte and a build in a clean chroot), the arm64 build under
-# emulation (on CI, or when
-# TESSARIN_ARM64=1 asks for it), then the full suite of the normal build (an
-# install into a temporary prefix, the window on Wayland and the memory tests
-# of large pattern files among them), whose CTest summary is the last thing
-# printed.
+# emulation (on CI, or when TESSARIN_ARM64=1 asks for it), then the full
+# suite of the normal build (an install into a temporary prefix, the window
+# on Wayland and the memory tests of large pattern files among them), whose
+# CTest summary is the last thing printed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
