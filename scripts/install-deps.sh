@@ -25,10 +25,10 @@ packages=(
   fonts-wqy-microhei
   # the icon's sizes, rendered from its SVG while building
   librsvg2-bin
-  # the Debian package (CPack finds libraries with dpkg-shlibdeps and file)
+  # the Debian package (dpkg-buildpackage; file tells its program's machine)
   dpkg-dev file
   # checks of the installed files and of the package
-  desktop-file-utils appstream lintian
+  desktop-file-utils appstream lintian man-db
 )
 
 missing=()

@@ -4,7 +4,7 @@
 # which adds arm64 to dpkg's architectures), cross-builds the whole program
 # with cmake/aarch64-linux-gnu.cmake, runs the core, pattern and window tests
 # under emulation (the window on Qt's offscreen platform), then makes the
-# arm64 package and checks it as the amd64 one is checked.
+# arm64 package and checks it as the amd64 one is checked (lintian, hardening).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -24,4 +24,6 @@ echo "== arm64 Debian package: lintian, control, file list"
 log=$(mktemp)
 deb=$(scripts/package.sh arm64 2>"$log") || { cat "$log"; exit 1; }
 rm -f "$log"
-tests/install/package_test.sh "$deb" build-pkg-arm64 .
+build=build-pkg-arm64/tessarin-$(dpkg-parsechangelog -S Version)/obj-aarch64-linux-gnu
+tests/install/package_test.sh "$deb" "$build" .
+tests/install/hardening_test.sh "$deb" "$build"

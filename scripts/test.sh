@@ -2,11 +2,12 @@
 # Installs what is missing, builds, and runs every test: the unit tests once
 # under AddressSanitizer (with leak detection) and UndefinedBehaviorSanitizer,
 # the race checks, the pattern-reader fuzzers for about a minute, the Debian
-# package's checks, the arm64 build under emulation (on CI, or when
-# TESSARIN_ARM64=1 asks for it), then the full suite of the normal build (an
-# install into a temporary prefix, the window on Wayland and the memory tests
-# of large pattern files among them), whose CTest summary is the last thing
-# printed.
+# package's checks (on CI also its autopkgtest, two clones' packages compared
+# byte for byte and a build in a clean chroot), the arm64 build under
+# emulation (on CI, or when TESSARIN_ARM64=1 asks for it), then the full
+# suite of the normal build (an install into a temporary prefix, the window
+# on Wayland and the memory tests of large pattern files among them), whose
+# CTest summary is the last thing printed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -24,17 +25,29 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 scripts/test-tsan.sh
 scripts/test-fuzz.sh
 
-echo "== Debian package: lintian, control, file list"
+echo "== Debian package: lintian, hardening, control, file list"
 log=$(mktemp)
 deb=$(scripts/package.sh 2>"$log") || { cat "$log"; exit 1; }
 rm -f "$log"
-tests/install/package_test.sh "$deb" build-pkg .
-# Installing and removing it for real changes the system for a moment: only
-# on CI's throw-away machine, as root, where tessarin is not installed.
+version=$(dpkg-parsechangelog -S Version)
+dsc=build-pkg/tessarin_$version.dsc
+tests/install/package_test.sh "$deb" "build-pkg/tessarin-$version/obj-$(dpkg-architecture -qDEB_HOST_GNU_TYPE)" .
+tests/install/hardening_test.sh "$deb" "build-pkg/tessarin-$version/obj-$(dpkg-architecture -qDEB_HOST_GNU_TYPE)"
+# Installing and removing it for real changes the system for a moment, and
+# the clean chroot needs root: only on CI's throw-away machine, as root,
+# where tessarin is not installed.
 if [ "${CI:-}" = true ] && [ "$(id -u)" = 0 ]; then
   tests/install/apt_roundtrip.sh "$deb"
+  echo "== autopkgtest on this machine (null runner): the installed package loads a shipped pattern"
+  autopkgtest "$deb" "$dsc" -- null
+  apt-get remove -y -qq tessarin >/dev/null
+  echo "== The same package twice, from two clones (what is committed)"
+  tests/install/reproducible_test.sh . build-repro
+  echo "== The source package in a clean bookworm chroot, without network"
+  rm -rf build-chroot  # made afresh once a run
+  scripts/build-in-chroot.sh "$dsc"
 else
-  echo "(apt install and apt remove of the package: only on CI, as root)"
+  echo "(apt install and remove, autopkgtest, the reproducible builds and the clean chroot: only on CI, as root)"
 fi
 
 # The arm64 part adds arm64 to dpkg's architectures: on CI's throw-away

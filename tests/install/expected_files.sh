@@ -6,7 +6,7 @@
 set -euo pipefail
 source_dir=$1
 bindir=$2
-id=org.tessarin.Tessarin
+id=org.tessarin.tessarin
 
 {
   echo "$bindir/tessarin"

@@ -22,7 +22,7 @@ fi
 fail() { echo "FAIL: $*" >&2; exit 1; }
 note() { echo "-- $*"; }
 
-id=org.tessarin.Tessarin
+id=org.tessarin.tessarin
 prefix=$(mktemp -d)
 empty=$(mktemp -d)
 pid=
@@ -35,8 +35,12 @@ trap cleanup EXIT
 rm -rf "$shots" && mkdir -p "$shots"
 
 # --- The files -------------------------------------------------------------
+# The program's folder under the prefix is the build's: bin, or games as
+# Debian builds it.
+bindir=$(sed -n 's/^CMAKE_INSTALL_BINDIR:[A-Z]*=//p' "$build/CMakeCache.txt")
+[ -n "$bindir" ] || fail "no CMAKE_INSTALL_BINDIR in $build/CMakeCache.txt"
 cmake --install "$build" --prefix "$prefix" >/dev/null
-diff <("$here/expected_files.sh" "$source_dir" bin) \
+diff <("$here/expected_files.sh" "$source_dir" "$bindir") \
   <(cd "$prefix" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort) ||
   fail "the installed files (>) differ from the expected ones (<)"
 note "installed: exactly the expected files"
@@ -44,10 +48,16 @@ note "installed: exactly the expected files"
 entry=$prefix/share/applications/$id.desktop
 metainfo=$prefix/share/metainfo/$id.metainfo.xml
 desktop-file-validate "$entry" || fail "desktop-file-validate $entry"
-report=$(appstreamcli validate --no-net "$metainfo" 2>&1) || { echo "$report"; fail "appstreamcli validate $metainfo"; }
+# No issue at all, the pedantic ones included.
+report=$(appstreamcli validate --pedantic --no-net "$metainfo" 2>&1) && ! grep -q '^[EWIP]:' <<<"$report" ||
+  { echo "$report"; fail "appstreamcli validate --pedantic $metainfo"; }
 grep -qF "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
   fail "the metadata does not launch $id.desktop"
 note "menu entry and metadata validate"
+# The whatis database keeps the manual's NAME line whole.
+whatis=$(lexgrog "$prefix/share/man/man6/tessarin.6.gz")
+[[ $whatis == *'"tessarin - Conway'"'"'s Game of Life on a 1024 x 1024 torus"' ]] || fail "lexgrog: $whatis"
+note "manual page: $whatis"
 
 key() { sed -n "/^\[Desktop Entry\]/,/^\[/s/^$1=//p" "$entry"; }
 path=$(key Path)
@@ -57,7 +67,7 @@ path=$(key Path)
 # The entry's command: words split at spaces (ours has no quoting), field codes dropped.
 read -ra command <<<"$(key Exec)"
 for i in "${!command[@]}"; do [[ ${command[i]} == %? ]] && unset "command[i]"; done
-[ "${command[0]}" = "$prefix/bin/tessarin" ] || fail "Exec runs ${command[0]}, not the installed program"
+[ "${command[0]}" = "$prefix/$bindir/tessarin" ] || fail "Exec runs ${command[0]}, not the installed program"
 
 # --- The window ------------------------------------------------------------
 # Starts the entry's command in folder $1 and photographs the screen as $2.

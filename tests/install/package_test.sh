@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The Debian package as scripts/package.sh makes it: lintian finds no error
-# or warning, the control fields are a real package's, and the package holds
-# exactly what the install rules install (no build or test files), with the
-# menu entry written for /usr.
+# or warning in it, its debug symbols and its source package (when made),
+# the control fields are a real package's, and the package holds exactly what
+# the install rules install (no build or test files), with the menu entry
+# written for /usr.
 #   package_test.sh DEB BUILD_DIR SOURCE_DIR
+# BUILD_DIR is dh's build tree, e.g. build-pkg/tessarin-0.1.0/obj-x86_64-linux-gnu.
 set -euo pipefail
 
 deb=$(realpath "$1")
@@ -17,8 +19,11 @@ note() { echo "-- $*"; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-lintian --allow-root --fail-on error,warning --pedantic "$deb" || fail "lintian"
-note "lintian: no error or warning"
+# The upload dpkg-buildpackage describes: the source package when it was
+# made, the package and its debug symbols.
+changes=$(dirname "$deb")/$(basename "$deb" .deb).changes
+lintian --allow-root --fail-on error,warning --pedantic "$changes" || fail "lintian"
+note "lintian: no error or warning in $(sed -n 's/^Files:$//; /^ [0-9a-f]\{32\} /s/.* //p' "$changes" | tr '\n' ' ')"
 
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(basename "$deb")" = "tessarin_$(field Version)_$(field Architecture).deb" ] || fail "file name $(basename "$deb")"
@@ -34,19 +39,21 @@ grep -qw qt6-wayland <<<"$(field Recommends)" || fail "Recommends lacks qt6-wayl
 note "control: $(field Package) $(field Version) $(field Architecture), section games, Depends: $depends; Recommends: $(field Recommends)"
 
 # In the package: the files of an install of the same build tree under /usr,
-# and those are the expected ones.
+# with the copyright and changelog that dh installs, and those are the
+# expected ones.
 bindir=$(sed -n 's/^CMAKE_INSTALL_BINDIR:[A-Z]*=//p' "$build/CMakeCache.txt")
 packaged=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sed 's|^\./usr/||' | LC_ALL=C sort)
 DESTDIR=$work/stage cmake --install "$build" --prefix /usr >/dev/null
-installed=$(cd "$work/stage/usr" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort)
+installed=$( (cd "$work/stage/usr" && find . ! -type d | sed 's|^\./||'
+             echo share/doc/tessarin/copyright; echo share/doc/tessarin/changelog.gz) | LC_ALL=C sort -u)
 diff <(echo "$installed") <(echo "$packaged") || fail "the package (>) differs from an install (<)"
 diff <("$here/expected_files.sh" "$source_dir" "$bindir") <(echo "$packaged") ||
   fail "the package (>) differs from the expected files (<)"
-[ "$(dpkg-deb -c "$deb" | awk '{ print $6 }' | grep -vc '^\./usr/')" = 0 ] || fail "files outside /usr"
+[ "$(dpkg-deb -c "$deb" | awk '{ print $6 }' | grep -vc -e '^\./usr/' -e '^\./$')" = 0 ] || fail "files outside /usr"
 note "files: exactly what the install rules install, $(echo "$packaged" | wc -l) of them"
 
 dpkg-deb -x "$deb" "$work/root"
-entry=$work/root/usr/share/applications/org.tessarin.Tessarin.desktop
+entry=$work/root/usr/share/applications/org.tessarin.tessarin.desktop
 desktop-file-validate "$entry" || fail "desktop-file-validate"
 grep -qx "Exec=/usr/$bindir/tessarin" "$entry" || fail "Exec: $(grep ^Exec "$entry")"
 grep -qx "Path=/usr/share/tessarin" "$entry" || fail "Path: $(grep ^Path "$entry")"
@@ -61,7 +68,7 @@ grep -qx 'License: Expat' "$copyright" || fail "the copyright file names no Expa
 diff <(sed -n '5,$p' "$source_dir/LICENSE") \
   <(awk '/^License: Expat$/ { body = "" ; next } { body = body $0 "\n" } END { printf "%s", body }' "$copyright" |
     sed 's/^ //; s/^\.$//') || fail "the copyright file's licence text (>) differs from LICENSE (<)"
-grep -q '<project_license>MIT</project_license>' "$work/root/usr/share/metainfo/org.tessarin.Tessarin.metainfo.xml" ||
+grep -q '<project_license>MIT</project_license>' "$work/root/usr/share/metainfo/org.tessarin.tessarin.metainfo.xml" ||
   fail "the metadata names no MIT project licence"
 note "licence: MIT (Expat) in the copyright file and the metadata"
 

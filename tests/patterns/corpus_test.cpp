@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <string>
+
 #include <gtest/gtest.h>
 
 using Tessarin::CellsFile;
@@ -17,6 +19,10 @@ using Tessarin::CellsFile;
 namespace {
 
 const QString kCorpus = QStringLiteral(TESSARIN_CORPUS_DIR);
+// The corpus is shared beside the repository, not part of it (a source
+// package's build has none).
+const std::string kNoCorpus = "needs the shared corpus folder (../shared/corpus beside the repository, "
+                              "or TESSARIN_CORPUS_DIR): none at " TESSARIN_CORPUS_DIR;
 
 QByteArray read_bytes(const QString& path) {
     QFile f(path);
@@ -47,7 +53,7 @@ void expect_reference_load(const QString& path, const QByteArray& bytes) {
 TEST(Corpus, EveryFileLoadsAsTheIndependentReadingSays) {
     const QStringList files = corpus_files();
     if (files.isEmpty())
-        GTEST_SKIP() << "no shared corpus at " << kCorpus.toStdString();
+        GTEST_SKIP() << kNoCorpus;
     QTemporaryDir dir;
     for (const QString& path : files) {
         const QByteArray bytes = read_bytes(path);
@@ -82,7 +88,7 @@ TEST(Fixtures, LoadAsTheIndependentReadingSays) {
 TEST(Corpus, MendsChangeOnlyFilesThatLoadedEmpty) {
     const QStringList files = corpus_files();
     if (files.isEmpty())
-        GTEST_SKIP() << "no shared corpus at " << kCorpus.toStdString();
+        GTEST_SKIP() << kNoCorpus;
     QStringList all = files;
     for (const char* dir : {TESSARIN_CELLS_DIR, TESSARIN_FIXTURES_DIR}) {
         QDirIterator it(QString::fromUtf8(dir), QDir::Files, QDirIterator::Subdirectories);
@@ -120,7 +126,7 @@ const std::vector<Cell> kGlider100 = {{100, 101}, {101, 102}, {102, 100}, {102, 
 
 TEST(Corpus, HandCheckedFiles) {
     if (corpus_files().isEmpty())
-        GTEST_SKIP() << "no shared corpus at " << kCorpus.toStdString();
+        GTEST_SKIP() << kNoCorpus;
     const KnownFile known[] = {
         {"cells/irenicaa-glider.cells", false, kGlider100},
         {"cells/iaveresov-glider_r-cr-only.cells", false, kGlider100},

@@ -149,7 +149,7 @@ int main(int argc, char** argv) {
     const QString shots = QString::fromLocal8Bit(argv[1]);
     int one = 1;
     QApplication app(one, argv);
-    QApplication::setDesktopFileName("org.tessarin.Tessarin");
+    QApplication::setDesktopFileName("org.tessarin.tessarin");
     int code = -1;
     {
         Tessarin::Mirvane window;
