@@ -29,22 +29,31 @@ static QIcon window_icon() {
 
 namespace Tessarin {
 
-Mirvane::Mirvane()
-    : worker_state(std::make_shared<CalculationWorker>(this)),
-      animating(worker_state->animating),
-      cmdstr(worker_state->cmdstr),
-      steps(worker_state->steps) {
+Mirvane::Mirvane() : worker_state(std::make_shared<CalculationWorker>(this)) {
     InitializeComponent();
     init();
     data1->set_random();
-    animating = false;
+    worker_state->set_animating(false);
     fill_tree();
-    steps = 0;
+    worker_state->set_generations(0);
     buffg_realloc();
 }
 
+// Teardown, in order:
+// 1. Closing (Form1_FormClosing, and here again for a window destroyed
+//    without being closed): the worker's close() turns animation off and
+//    closes the command slot, so a load in progress gives way within a
+//    piece of its file and no later command starts one.
+// 2. Here: release() drops the surface under the surface lock and forgets
+//    the window; the worker, at its next look (after its turn, or at the
+//    lock), sees it and leaves its loop without painting.
+// 3. finish() waits TEARDOWN_GRACE for the thread to end and joins it; a
+//    thread stuck where no flag reaches is let go (main then ends without
+//    static destructors, see BackgroundThread::left_running).
+// 4. The thread's body drops its share of the worker's state as it ends;
+//    whichever of the two owners lets go last frees it.
 Mirvane::~Mirvane() {
-    cmdstr.close();  // a load in progress is abandoned
+    worker_state->close();
     worker_state->release();
     if (worker) worker->finish(TEARDOWN_GRACE);
 }
@@ -58,7 +67,7 @@ void Mirvane::InitializeComponent() {
     setAttribute(Qt::WA_OpaquePaintEvent);
     resize(762, 541);
     build_panel();
-    loading_sign = new LoadingSign(std::shared_ptr<const LoadWatch>(worker_state, &worker_state->load_watch), this);
+    loading_sign = new LoadingSign(std::shared_ptr<const LoadWatch>(worker_state, &worker_state->load_watch()), this);
     loading_sign->setGeometry(LoadingSign::place_in(size()));
 }
 
@@ -133,11 +142,11 @@ void Mirvane::buffg_realloc() {
 }
 
 void Mirvane::button1_Click() {
-    if (animating) {
-        animating = false;
+    if (worker_state->is_animating()) {
+        worker_state->set_animating(false);
         button1->setText("Start");
     } else {
-        animating = true;
+        worker_state->set_animating(true);
         button1->setText("Stop");
     }
 }
@@ -151,7 +160,7 @@ void Mirvane::button2_Click() {
         const QVariant tag = node->data(0, Qt::UserRole);
         command = tag.typeId() == QMetaType::QString ? std::optional(tag.toString()) : std::nullopt;
     }
-    if (command) cmdstr.put(*command);
+    if (command) worker_state->post({Command::Kind::Named, *command});
 }
 
 // The worker repaints the world at least every 100 ms; nothing to do here.
@@ -159,10 +168,8 @@ void Mirvane::Form1_Paint() {}
 
 void Mirvane::Form1_Resize() { buffg_realloc(); }
 
-void Mirvane::Form1_FormClosing() {
-    animating = false;
-    cmdstr.close();
-}
+// The first step of teardown (see ~Mirvane).
+void Mirvane::Form1_FormClosing() { worker_state->close(); }
 
 void Mirvane::Mirvane_Load() {
     worker_state->set_label_font(font());

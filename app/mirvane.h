@@ -7,7 +7,6 @@
 
 #include <QWidget>
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -26,8 +25,7 @@ class Mirvane : public QWidget {
 
 public:
     Mirvane();
-    // Teardown: releases the surface, then gives the worker a moment to end;
-    // one stuck in something no flag reaches is let go.
+    // Teardown, the whole of it told where it happens.
     ~Mirvane() override;
 
     static constexpr QPoint WORLD_ORIGIN = CalculationWorker::WORLD_ORIGIN;
@@ -61,9 +59,6 @@ protected:
 
     // Shared with the worker's thread, which keeps it alive as long as it runs.
     const std::shared_ptr<CalculationWorker> worker_state;
-    std::atomic<bool>& animating;
-    CommandSlot& cmdstr;
-    std::atomic<int64_t>& steps;
 
 private:
     void InitializeComponent();

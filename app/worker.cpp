@@ -78,7 +78,7 @@ void CalculationWorker::worker_calc() {
 }
 
 TurnOutcome CalculationWorker::worker_turn(WorkerPace& pace, WorkerClock& clock) {
-    if (std::optional<QString> command = cmdstr.take()) {
+    if (std::optional<Command> command = cmdstr.take()) {
         // A load that gave way is not painted: the next turn runs the newer
         // command, and a closing window never shows the half-read world.
         if (!process_cmd(*command)) return cmdstr.closed() ? TurnOutcome::Ended : TurnOutcome::Continue;
@@ -116,13 +116,14 @@ TurnOutcome CalculationWorker::paint_frame(WorkerPace& pace) {
     return TurnOutcome::Continue;
 }
 
-bool CalculationWorker::process_cmd(const QString& name) {
+bool CalculationWorker::process_cmd(const Command& command) {
+    const QString& name = command.value;
     if (name == "<random>") {
         data1->set_random();
     } else if (name == "<clear>") {
         data1->set_clear();
     } else {
-        WatchedLoad load(load_watch, name);
+        WatchedLoad load(loads, name);
         try {
             CellsFile::OpenFile(name, cmdstr.give_way(), load.progress());
         } catch (const LoadAbandoned&) {
@@ -196,6 +197,11 @@ void CalculationWorker::paint_onto(QPainter& painter, const QRect& area) {
 QImage CalculationWorker::surface_copy() {
     std::lock_guard lock(surface_lock);
     return gbuf ? gbuf->image().copy() : QImage();
+}
+
+void CalculationWorker::close() {
+    animating = false;
+    cmdstr.close();
 }
 
 void CalculationWorker::release() {

@@ -43,13 +43,17 @@ public:
     // `window` receives repaint requests and load-failure messages.
     explicit CalculationWorker(QWidget* window);
 
-    std::atomic<bool> animating{false};
-    CommandSlot cmdstr;
-    // Generations since start-up. 64 bits: at millions of generations a
-    // second a 32-bit count would turn negative within minutes.
-    std::atomic<int64_t> steps{0};
-    // The file command in progress, for the window's loading sign.
-    LoadWatch load_watch;
+    // What the window (and the tests) ask of the worker, from any thread.
+    void set_animating(bool on) { animating = on; }
+    bool is_animating() const { return animating; }
+    // Runs `command` on the next turn, in place of one still pending; a
+    // load in progress gives way to it.
+    void post(Command command) { cmdstr.put(std::move(command)); }
+    bool command_pending() const { return cmdstr.pending(); }
+    int64_t generations() const { return steps.load(std::memory_order_relaxed); }
+    void set_generations(int64_t count) { steps.store(count, std::memory_order_relaxed); }
+    // The load in progress, for the window's loading sign.
+    const LoadWatch& load_watch() const { return loads; }
 
     // The thread body: loops worker_turn on the steady clock until teardown.
     void worker_calc();
@@ -62,15 +66,18 @@ public:
     void set_label_font(const QFont& font);
     void paint_onto(QPainter& painter, const QRect& area);
     QImage surface_copy();
-    // Teardown: the surface is released and the window forgotten; the
-    // worker ends when it next looks.
+
+    // Teardown, in the order Mirvane::~Mirvane tells: close() stops the
+    // animation and makes whatever runs give way; release() drops the
+    // surface and forgets the window, and the worker ends when it next looks.
+    void close();
     void release();
 
     const QImage& world_image() const { return bmp; }
 
 private:
     // False when a newer command or the close made it give way.
-    bool process_cmd(const QString& name);
+    bool process_cmd(const Command& command);
     void draw_state(Surface& g);
     void compute_frame(WorkerPace& pace, WorkerClock& clock);
     TurnOutcome paint_frame(WorkerPace& pace);
@@ -78,12 +85,19 @@ private:
     void post_repaint();
     void report_load_failure(const QString& message);
 
+    std::atomic<bool> animating{false};
+    CommandSlot cmdstr;
+    // Generations since start-up. 64 bits: at millions of generations a
+    // second a 32-bit count would turn negative within minutes.
+    std::atomic<int64_t> steps{0};
+    LoadWatch loads;
+
     QImage bmp;
     std::atomic<bool> disposing{false};
     std::atomic<bool> repaint_posted{false};
     QString label_text;  // reused so the label allocates nothing
 
-    std::mutex surface_lock;
+    mutable std::mutex surface_lock;
     // Guarded by surface_lock:
     std::unique_ptr<Surface> gbuf;
     bool gbuf_released = false;

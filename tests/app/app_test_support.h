@@ -31,14 +31,19 @@ using Tessarin::Ticks;
 
 class TestWindow : public Tessarin::Mirvane {
 public:
-    using Mirvane::animating;
     using Mirvane::button1;
     using Mirvane::button2;
-    using Mirvane::cmdstr;
     using Mirvane::panel1;
     using Mirvane::panel2;
-    using Mirvane::steps;
     using Mirvane::treeView1;
+
+    bool animating() const { return worker_state->is_animating(); }
+    void set_animating(bool on) { worker_state->set_animating(on); }
+    int64_t steps() const { return worker_state->generations(); }
+    void set_steps(int64_t count) { worker_state->set_generations(count); }
+    // A command as Set gives it, straight to the worker.
+    void post(const QString& command) { worker_state->post({Tessarin::Command::Kind::Named, command}); }
+    bool command_pending() const { return worker_state->command_pending(); }
 
     Tessarin::TurnOutcome worker_turn(Tessarin::WorkerPace& pace, Tessarin::WorkerClock& clock) {
         return worker_state->worker_turn(pace, clock);

@@ -68,7 +68,7 @@ class LoadTest : public QObject {
         window = std::make_unique<TestWindow>();
         window->show();
         QTRY_COMPARE(colours(world_shown()).size(), 2);
-        window->cmdstr.put(endless);
+        window->post(endless);
         QTRY_VERIFY(is_open_here(endless));
     }
     // The world in a frame painted after the worker's last command.
@@ -242,8 +242,8 @@ private slots:
         QTRY_VERIFY(notice->isVisible());
         QCOMPARE(notice->windowModality(), Qt::NonModal);
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
-        const int64_t steps = window->steps;
-        QTRY_VERIFY(window->steps > steps);
+        const int64_t steps = window->steps();
+        QTRY_VERIFY(window->steps() > steps);
 
         // The program's loop ends when the window closes, notice or not.
         QTimer::singleShot(0, window.get(), [this] { window->close(); });
@@ -267,7 +267,7 @@ private slots:
         window->press_set(window->builtin("<clear>"));
         QTRY_COMPARE(colours(world_shown()), QSet<QRgb>{DEAD});
 
-        window->cmdstr.put(path);
+        window->post(path);
         QTRY_VERIFY(is_open_here(path));
         const int let_go = BackgroundThread::left_running();
         QVERIFY(window->close());
