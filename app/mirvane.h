@@ -29,7 +29,7 @@ public:
     ~Mirvane() override;
 
     static constexpr QPoint WORLD_ORIGIN = CalculationWorker::WORLD_ORIGIN;
-    static constexpr QRect LABEL_RECT = CalculationWorker::LABEL_RECT;
+    static constexpr QRect LABEL_MOST = CalculationWorker::LABEL_MOST;
     static constexpr QPoint LABEL_TEXT_ORIGIN = CalculationWorker::LABEL_TEXT_ORIGIN;
     // How long teardown waits for the worker: an idle turn sleeps 100 ms.
     static constexpr std::chrono::milliseconds TEARDOWN_GRACE{200};

@@ -5,6 +5,7 @@
 #include "cells_file.h"
 #include "life.h"
 
+#include <QFontMetricsF>
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QWidget>
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <exception>
 #include <stdexcept>
 
@@ -61,10 +63,21 @@ void show_load_failure(QWidget* window, const QString& message) {
 }  // namespace
 
 CalculationWorker::CalculationWorker(QWidget* window)
-    : bmp(1024, 1024, QImage::Format_BGR888), window(window) {
+    : bmp(1024, 1024, QImage::Format_BGR888), label_box(label_rect_for(label_font)), window(window) {
     // draw() writes rows back to back; a padded stride would shear the picture.
     if (bmp.isNull() || bmp.bytesPerLine() != 3072)
         throw std::runtime_error("cannot create the 1024 x 1024 world image");
+}
+
+QRect CalculationWorker::label_rect_for(const QFont& font) {
+    const QFontMetricsF metrics(font);
+    // The digits and the "g" of "generation" reach lowest; a row more for
+    // the antialiased edge under them.
+    const qreal below_baseline = std::max(metrics.descent(), metrics.tightBoundingRect("generation 0123456789").bottom());
+    const int end = int(std::ceil(LABEL_TEXT_ORIGIN.y() + metrics.ascent() + below_baseline)) + 1;
+    QRect box = LABEL_MOST;
+    box.setBottom(std::clamp(end, box.top() + 1, LABEL_MOST.bottom() + 1) - 1);
+    return box;
 }
 
 void CalculationWorker::worker_calc() {
@@ -147,10 +160,10 @@ void CalculationWorker::paint_label(Surface& g) {
     label_text.resize(0);  // keeps the capacity reserved by earlier labels
     label_text.append(QLatin1StringView("generation "));
     label_text.append(QLatin1StringView(digits, end - digits));
-    g.fill_rect(LABEL_RECT, Qt::black);
-    // Clipped: the font's descenders reach below the box, where nothing
-    // would ever clear them.
-    g.draw_text(LABEL_TEXT_ORIGIN, label_text, label_font, QColor(0, 255, 0), LABEL_RECT);
+    g.fill_rect(label_box, Qt::black);
+    // Clipped: a font too tall for the room above the world would reach
+    // below the box, where nothing would ever clear it.
+    g.draw_text(LABEL_TEXT_ORIGIN, label_text, label_font, QColor(0, 255, 0), label_box);
 }
 
 // Called under the surface lock, so the window cannot go while posting.
@@ -163,7 +176,7 @@ void CalculationWorker::post_repaint() {
         target,
         [this, target] {
             repaint_posted = false;
-            target->update(QRect(WORLD_ORIGIN.x(), LABEL_RECT.y(), target->width(), target->height()));
+            target->update(QRect(WORLD_ORIGIN.x(), LABEL_MOST.y(), target->width(), target->height()));
         },
         Qt::QueuedConnection);
 }
@@ -185,8 +198,15 @@ void CalculationWorker::replace_surface(QSize size, qreal ratio, QColor backgrou
 }
 
 void CalculationWorker::set_label_font(const QFont& font) {
+    const QRect box = label_rect_for(font);
     std::lock_guard lock(surface_lock);
     label_font = font;
+    label_box = box;
+}
+
+QRect CalculationWorker::label_rect() const {
+    std::lock_guard lock(surface_lock);
+    return label_box;
 }
 
 void CalculationWorker::paint_onto(QPainter& painter, const QRect& area) {

@@ -37,8 +37,11 @@ enum class TurnOutcome { Continue, Ended };
 class CalculationWorker {
 public:
     static constexpr QPoint WORLD_ORIGIN{205, 20};
-    static constexpr QRect LABEL_RECT{205, 5, 200, 12};
     static constexpr QPoint LABEL_TEXT_ORIGIN{210, 5};
+    // The counter's box: 200 wide from (205, 5), as tall as its font needs
+    // to show every glyph whole, and at most down to the world's top row.
+    static constexpr QRect LABEL_MOST{205, 5, 200, WORLD_ORIGIN.y() - 5};
+    static QRect label_rect_for(const QFont& font);
 
     // `window` receives repaint requests and load-failure messages.
     explicit CalculationWorker(QWidget* window);
@@ -64,6 +67,7 @@ public:
     // The window's side, each under the surface lock.
     void replace_surface(QSize size, qreal ratio, QColor background);
     void set_label_font(const QFont& font);
+    QRect label_rect() const;
     void paint_onto(QPainter& painter, const QRect& area);
     QImage surface_copy();
 
@@ -102,6 +106,7 @@ private:
     std::unique_ptr<Surface> gbuf;
     bool gbuf_released = false;
     QFont label_font;           // a GUI-thread copy of the window's font
+    QRect label_box = LABEL_MOST;
     QWidget* window = nullptr;  // null once the window is torn down
 };
 

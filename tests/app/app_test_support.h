@@ -131,7 +131,11 @@ inline int live_pixels(const QImage& world) {
         for (int x = 0; x < world.width(); ++x) live += world.pixel(x, y) != DEAD;
     return live;
 }
-inline QImage label_part(const QImage& surface) { return surface.copy(Tessarin::Mirvane::LABEL_RECT); }
+// The counter's box for the window's font (or `font`), cut from a surface.
+inline QRect label_box(const QFont& font) { return Tessarin::CalculationWorker::label_rect_for(font); }
+inline QImage label_part(const QImage& surface, const QFont& font = QFont()) {
+    return surface.copy(label_box(font));
+}
 
 inline QSet<QRgb> colours(const QImage& image) {
     QSet<QRgb> found;
@@ -143,7 +147,7 @@ inline QSet<QRgb> colours(const QImage& image) {
 // The label box as it should read: "generation N" in lime, in `font`, with
 // its top-left corner 5 pixels right of the box's, on black, cut to the box.
 inline QImage expected_label(int64_t n, const QFont& font) {
-    QImage box(Tessarin::Mirvane::LABEL_RECT.size(), QImage::Format_BGR888);
+    QImage box(label_box(font).size(), QImage::Format_BGR888);
     box.fill(Qt::black);
     QPainter painter(&box);
     painter.setFont(font);

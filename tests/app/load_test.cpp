@@ -196,7 +196,7 @@ private slots:
         const QRect placed = sign()->geometry();
         QVERIFY(!placed.isEmpty());
         const QRect world(Tessarin::Mirvane::WORLD_ORIGIN, QSize(1024, 1024));
-        for (const QRect& kept : {window->panel1->geometry(), Tessarin::Mirvane::LABEL_RECT, world})
+        for (const QRect& kept : {window->panel1->geometry(), Tessarin::Mirvane::LABEL_MOST, world})
             QVERIFY2(!placed.intersects(kept), qPrintable(QString("sign at %1,%2 %3x%4").arg(placed.x()).arg(placed.y())
                                                               .arg(placed.width()).arg(placed.height())));
 

@@ -30,7 +30,7 @@ class WorkerTest : public QObject {
         if (window->worker_turn(pace, clock) != TurnOutcome::Continue) return -1;
         return int((window->steps() - before) / 13);
     }
-    QImage label() { return label_part(window->surface_copy()); }
+    QImage label() { return label_part(window->surface_copy(), window->font()); }
 
 private slots:
     void init() {
@@ -125,8 +125,8 @@ private slots:
     }
 
     // Drawn in the window's font, changed after construction as well; a
-    // font this tall reaches far below the 12-pixel box, and nothing may
-    // show outside it however often the label is repainted.
+    // font this tall reaches below the room above the world, and nothing
+    // may show outside the box however often the label is repainted.
     void label_is_drawn_in_the_window_font_inside_its_box() {
         QFont tall = window->font();
         tall.setPixelSize(22);
@@ -134,9 +134,10 @@ private slots:
         const QImage before = window->surface_copy();
         for (int i = 0; i < 20; ++i) QCOMPARE(turn(), 0);
         const QImage after = window->surface_copy();
-        QCOMPARE(label_part(after), expected_label(0, tall));
-        QVERIFY(label_part(after) != expected_label(0, QFont()));
-        const QRect box = Tessarin::Mirvane::LABEL_RECT;
+        QCOMPARE(label_part(after, tall), expected_label(0, tall));
+        QVERIFY(label_part(after, tall) != expected_label(0, QFont()));
+        const QRect box = label_box(tall);
+        QCOMPARE(box.bottom(), Tessarin::Mirvane::WORLD_ORIGIN.y() - 1);  // as tall as the room allows
         for (int y = 0; y < Tessarin::Mirvane::WORLD_ORIGIN.y(); ++y)
             for (int x = box.left() - 5; x < after.width(); ++x)
                 if (!box.contains(x, y)) QCOMPARE(after.pixel(x, y), before.pixel(x, y));
