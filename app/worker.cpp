@@ -63,7 +63,10 @@ void show_load_failure(QWidget* window, const QString& message) {
 }  // namespace
 
 CalculationWorker::CalculationWorker(QWidget* window)
-    : bmp(1024, 1024, QImage::Format_BGR888), label_box(label_rect_for(label_font)), window(window) {
+    : bmp(1024, 1024, QImage::Format_BGR888),
+      saved_world(std::make_unique<life_data2>()),
+      label_box(label_rect_for(label_font)),
+      window(window) {
     // draw() writes rows back to back; a padded stride would shear the picture.
     if (bmp.isNull() || bmp.bytesPerLine() != 3072)
         throw std::runtime_error("cannot create the 1024 x 1024 world image");
@@ -79,6 +82,8 @@ QRect CalculationWorker::label_rect_for(const QFont& font) {
     box.setBottom(std::clamp(end, box.top() + 1, LABEL_MOST.bottom() + 1) - 1);
     return box;
 }
+
+CalculationWorker::~CalculationWorker() = default;
 
 void CalculationWorker::worker_calc() {
     name_and_lower_this_thread();
@@ -130,21 +135,28 @@ TurnOutcome CalculationWorker::paint_frame(WorkerPace& pace) {
 }
 
 bool CalculationWorker::process_cmd(const Command& command) {
-    const QString& name = command.value;
-    if (name == "<random>") {
+    if (command.value == "<random>")
         data1->set_random();
-    } else if (name == "<clear>") {
+    else if (command.value == "<clear>")
         data1->set_clear();
-    } else {
-        WatchedLoad load(loads, name);
-        try {
-            CellsFile::OpenFile(name, cmdstr.give_way(), load.progress());
-        } catch (const LoadAbandoned&) {
-            return false;
-        } catch (const std::exception& failure) {
-            // The world keeps what the reader left; the window tells the user.
-            report_load_failure(QString::fromStdString(failure.what()));
-        }
+    else
+        return load(command);
+    return true;
+}
+
+bool CalculationWorker::load(const Command& command) {
+    *saved_world = *data1;
+    WatchedLoad watched(loads, command.value);
+    try {
+        CellsFile::OpenFile(command.value, cmdstr.give_way(), watched.progress());
+    } catch (const LoadAbandoned&) {
+        // Whatever runs next starts from the world the user last saw: a
+        // load that then fails to open leaves that world, not half of this one.
+        *data1 = *saved_world;
+        return false;
+    } catch (const std::exception& failure) {
+        // The world keeps what the reader left; the window tells the user.
+        report_load_failure(QString::fromStdString(failure.what()));
     }
     return true;
 }

@@ -22,6 +22,7 @@
 
 class QPainter;
 class QWidget;
+struct life_data2;
 
 namespace Tessarin {
 
@@ -45,6 +46,7 @@ public:
 
     // `window` receives repaint requests and load-failure messages.
     explicit CalculationWorker(QWidget* window);
+    ~CalculationWorker();
 
     // What the window (and the tests) ask of the worker, from any thread.
     void set_animating(bool on) { animating = on; }
@@ -82,6 +84,7 @@ public:
 private:
     // False when a newer command or the close made it give way.
     bool process_cmd(const Command& command);
+    bool load(const Command& command);
     void draw_state(Surface& g);
     void compute_frame(WorkerPace& pace, WorkerClock& clock);
     TurnOutcome paint_frame(WorkerPace& pace);
@@ -97,6 +100,9 @@ private:
     LoadWatch loads;
 
     QImage bmp;
+    // The world as it was before the load in progress, put back when the
+    // load gives way, so a half-read grid is never shown.
+    std::unique_ptr<life_data2> saved_world;
     std::atomic<bool> disposing{false};
     std::atomic<bool> repaint_posted{false};
     QString label_text;  // reused so the label allocates nothing

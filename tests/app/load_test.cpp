@@ -65,11 +65,15 @@ class LoadTest : public QObject {
     // A shown window on a fresh random world, loading `endless` (made here).
     void start_endless_load(const QString& endless) {
         write_endless_file(endless);
+        start_long_load(endless);
+    }
+    // The same for a long file made by the test.
+    void start_long_load(const QString& path) {
         window = std::make_unique<TestWindow>();
         window->show();
         QTRY_COMPARE(colours(world_shown()).size(), 2);
-        window->post(endless);
-        QTRY_VERIFY(is_open_here(endless));
+        window->post(path);
+        QTRY_VERIFY(is_open_here(path));
     }
     // The world in a frame painted after the worker's last command.
     QImage settled_world() {
@@ -169,6 +173,29 @@ private slots:
         if (command == "<random>") QVERIFY(after != before && colours(after).size() == 2);
         if (command == "row.cells") QCOMPARE(live_pixels(after), 3);
         qInfo("load given up %lld ms after Set", given_up_ms);
+    }
+
+    // A load given up for one that fails to open: the world shown is the one
+    // from before both, not the first load's half-read grid (blank for
+    // holes, full rows for the RLE).
+    void a_given_up_load_then_a_failed_one_keep_the_world_from_before_data() {
+        QTest::addColumn<QString>("long_load");
+        QTest::newRow("a terabyte of holes") << "endless.cells";
+        QTest::newRow("full rows, then holes") << "long.lif";
+    }
+    void a_given_up_load_then_a_failed_one_keep_the_world_from_before() {
+        QFETCH(QString, long_load);
+        const QString path = folder->path("cells/" + long_load);
+        if (long_load == "long.lif") {
+            write_file(path, "x = 1024, y = 1024\n" + QByteArray("1024o$").repeated(100'000));
+            QVERIFY(QFile::resize(path, qint64(1) << 40));
+        }
+        long_load == "long.lif" ? start_long_load(path) : start_endless_load(path);
+        const QImage before = world_shown();
+        window->press_set(window->add_file_leaf("gone.cells", folder->path("cells/gone.cells")));
+        QTRY_VERIFY(window->findChild<QMessageBox*>("loadFailure"));
+        QVERIFY(!is_open_here(path));
+        QCOMPARE(settled_world(), before);
     }
 
     void the_world_shown_during_a_load_is_the_last_painted() {
