@@ -5,7 +5,11 @@
 #include "loading_sign.h"
 #include "pattern_tree.h"
 
+#include <QAction>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QDirIterator>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -13,6 +17,7 @@
 #include <QPaintEvent>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <vector>
@@ -67,6 +72,7 @@ void Mirvane::InitializeComponent() {
     setAttribute(Qt::WA_OpaquePaintEvent);
     resize(762, 541);
     build_panel();
+    accept_patterns();
     loading_sign = new LoadingSign(std::shared_ptr<const LoadWatch>(worker_state, &worker_state->load_watch()), this);
     loading_sign->setGeometry(LoadingSign::place_in(size()));
 }
@@ -120,6 +126,20 @@ void Mirvane::build_panel() {
     treeView1->setFocus();
     connect(button1, &QPushButton::clicked, this, &Mirvane::button1_Click);
     connect(button2, &QPushButton::clicked, this, &Mirvane::button2_Click);
+}
+
+// Ctrl+V and Shift+Insert anywhere in the window paste; no control of ours
+// uses either (the tree's type-ahead takes unmodified keys), and a control
+// that did would take the key first. Drops land on the window, since no
+// control of the panel accepts them.
+void Mirvane::accept_patterns() {
+    auto* paste = new QAction(this);
+    paste->setObjectName("paste");
+    paste->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_V), QKeySequence(Qt::SHIFT | Qt::Key_Insert)});
+    paste->setShortcutContext(Qt::WindowShortcut);
+    addAction(paste);
+    connect(paste, &QAction::triggered, this, &Mirvane::Form1_Paste);
+    setAcceptDrops(true);
 }
 
 void Mirvane::fill_tree() {
@@ -178,6 +198,35 @@ void Mirvane::Mirvane_Load() {
     worker = std::make_unique<BackgroundThread>([state = worker_state] { state->worker_calc(); });
 }
 
+// Whatever the clipboard holds goes to the worker, an empty clipboard too:
+// the worker says why it is not a pattern, as for any other load.
+void Mirvane::Form1_Paste() {
+    const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
+    worker_state->post(command_from(clipboard).value_or(Command{Command::Kind::Text, QString()}));
+}
+
+void Mirvane::Form1_DragEnter(QDragEnterEvent* event) {
+    if (command_from(event->mimeData())) event->acceptProposedAction();
+}
+
+void Mirvane::Form1_DragDrop(QDropEvent* event) {
+    if (std::optional<Command> command = command_from(event->mimeData())) {
+        worker_state->post(*command);
+        event->acceptProposedAction();
+    }
+}
+
+// A file (the first local one among the URLs) is loaded as a dropped file,
+// text as a paste. Links elsewhere (a browser's) are not ours to fetch.
+std::optional<Command> Mirvane::command_from(const QMimeData* data) {
+    if (!data) return std::nullopt;
+    const QList<QUrl> urls = data->urls();
+    for (const QUrl& url : urls)
+        if (url.isLocalFile()) return Command{Command::Kind::DroppedFile, url.toLocalFile()};
+    if (!urls.isEmpty() || !data->hasText()) return std::nullopt;
+    return Command{Command::Kind::Text, data->text()};
+}
+
 void Mirvane::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!loaded) {
@@ -209,5 +258,11 @@ void Mirvane::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange) worker_state->set_label_font(font());
 }
+
+void Mirvane::dragEnterEvent(QDragEnterEvent* event) { Form1_DragEnter(event); }
+
+void Mirvane::dragMoveEvent(QDragMoveEvent* event) { event->acceptProposedAction(); }
+
+void Mirvane::dropEvent(QDropEvent* event) { Form1_DragDrop(event); }
 
 }  // namespace Tessarin

@@ -11,6 +11,10 @@
 #include <cstdint>
 #include <memory>
 
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
+class QMimeData;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -43,12 +47,18 @@ protected:
     void Form1_Resize();
     void Form1_FormClosing();
     void Mirvane_Load();
+    void Form1_Paste();
+    void Form1_DragEnter(QDragEnterEvent* event);
+    void Form1_DragDrop(QDropEvent* event);
 
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
     QPushButton* button1 = nullptr;
     QPushButton* button2 = nullptr;
@@ -64,6 +74,8 @@ private:
     void InitializeComponent();
     void build_panel();
     void fill_tree();
+    void accept_patterns();
+    static std::optional<Command> command_from(const QMimeData* data);
     static QTreeWidgetItem* make_item(const PatternNode& node);
 
     bool loaded = false;

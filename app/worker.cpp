@@ -135,9 +135,10 @@ TurnOutcome CalculationWorker::paint_frame(WorkerPace& pace) {
 }
 
 bool CalculationWorker::process_cmd(const Command& command) {
-    if (command.value == "<random>")
+    const bool named = command.kind == Command::Kind::Named;
+    if (named && command.value == "<random>")
         data1->set_random();
-    else if (command.value == "<clear>")
+    else if (named && command.value == "<clear>")
         data1->set_clear();
     else
         return load(command);
@@ -146,16 +147,24 @@ bool CalculationWorker::process_cmd(const Command& command) {
 
 bool CalculationWorker::load(const Command& command) {
     *saved_world = *data1;
-    WatchedLoad watched(loads, command.value);
+    const bool text = command.kind == Command::Kind::Text;
+    WatchedLoad watched(loads, text ? QString() : command.value);
     try {
-        CellsFile::OpenFile(command.value, cmdstr.give_way(), watched.progress());
+        if (command.kind == Command::Kind::Named)
+            CellsFile::OpenFile(command.value, cmdstr.give_way(), watched.progress());
+        else if (command.kind == Command::Kind::DroppedFile)
+            CellsFile::OpenDroppedFile(command.value, cmdstr.give_way(), &watched.progress());
+        else
+            CellsFile::OpenText(command.value, cmdstr.give_way(), &watched.progress());
     } catch (const LoadAbandoned&) {
         // Whatever runs next starts from the world the user last saw: a
-        // load that then fails to open leaves that world, not half of this one.
+        // load that then fails leaves that world, not half of this one.
         *data1 = *saved_world;
         return false;
     } catch (const std::exception& failure) {
-        // The world keeps what the reader left; the window tells the user.
+        // A file chosen in the tree keeps what its reader left; a paste or
+        // a drop that is not a pattern costs nothing.
+        if (command.kind != Command::Kind::Named) *data1 = *saved_world;
         report_load_failure(QString::fromStdString(failure.what()));
     }
     return true;

@@ -19,6 +19,10 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
@@ -155,6 +159,22 @@ inline QImage expected_label(int64_t n, const QFont& font) {
     painter.drawText(QPointF(5, QFontMetricsF(font).ascent()), "generation " + QString::number(n));
     return box;
 }
+
+// A FIFO whose reader is let through at the end of the test, so that a
+// reader that blocked in open() fails this test instead of hanging the next.
+class Fifo {
+public:
+    explicit Fifo(QString path) : path_(std::move(path)) { ok_ = mkfifo(qPrintable(path_), 0600) == 0; }
+    ~Fifo() {
+        const int fd = open(qPrintable(path_), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) close(fd);
+    }
+    bool ok() const { return ok_; }
+
+private:
+    QString path_;
+    bool ok_ = false;
+};
 
 // Runs each test from a fresh folder holding a "cells" directory, the way
 // the program finds its patterns beside its working directory.

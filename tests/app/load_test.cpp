@@ -27,22 +27,6 @@ bool is_open_here(const QString& path) {
     return false;
 }
 
-// A FIFO whose reader is let through at the end of the test, so that a
-// reader that blocked in open() fails this test instead of hanging the next.
-class Fifo {
-public:
-    explicit Fifo(QString path) : path_(std::move(path)) { ok_ = mkfifo(qPrintable(path_), 0600) == 0; }
-    ~Fifo() {
-        const int fd = open(qPrintable(path_), O_WRONLY | O_NONBLOCK);
-        if (fd >= 0) close(fd);
-    }
-    bool ok() const { return ok_; }
-
-private:
-    QString path_;
-    bool ok_ = false;
-};
-
 // A file that takes minutes to read at any reader's speed and costs no disk:
 // a terabyte of holes, zero bytes to every reader.
 void write_endless_file(const QString& path) {
