@@ -133,12 +133,15 @@ ContentReader reader_for_content(PatternStream& sr) {
     LinePiece piece;
     while (sr.readLinePiece(piece)) {
         sniffer.feed(piece.text);
+        // Binary data need not be read to a line end, which it may lack.
+        if (sniffer.sawControl())
+            return ContentReader::Binary;
         if (!piece.last)
             continue;
         if (const std::optional<ContentReader> reader = sniffer.endLine())
-            return sniffer.sawControl() ? ContentReader::Binary : *reader;
+            return *reader;
     }
-    return sniffer.sawControl() ? ContentReader::Binary : ContentReader::Plaintext;
+    return ContentReader::Plaintext;
 }
 
 }  // namespace Tessarin
