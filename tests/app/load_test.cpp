@@ -8,7 +8,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
+#include <QClipboard>
+#include <QDropEvent>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QUrl>
 #include <QTimer>
 
 #include <sys/stat.h>
@@ -179,6 +183,51 @@ private slots:
         window->press_set(window->add_file_leaf("gone.cells", folder->path("cells/gone.cells")));
         QTRY_VERIFY(window->findChild<QMessageBox*>("loadFailure"));
         QVERIFY(!is_open_here(path));
+        QCOMPARE(settled_world(), before);
+    }
+
+    // A paste during a load of minutes gives it up at once; a paste that is
+    // no pattern then leaves the world from before the load.
+    void a_paste_during_a_long_load_runs_at_once_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("live");
+        QTest::newRow("a pattern") << "OOO\n" << 3;
+        QTest::newRow("a letter") << "a" << -1;
+    }
+    void a_paste_during_a_long_load_runs_at_once() {
+        QFETCH(QString, text);
+        QFETCH(int, live);
+        const QString endless = folder->path("cells/endless.cells");
+        start_endless_load(endless);
+        const QImage before = settled_world();
+        QGuiApplication::clipboard()->setText(text);
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QTest::keyClick(window->treeView1, Qt::Key_V, Qt::ControlModifier);
+        QTRY_VERIFY(!is_open_here(endless));
+        if (live > 0) {
+            QTRY_COMPARE(live_pixels(world_shown()), live);
+        } else {
+            QTRY_VERIFY(window->findChild<QMessageBox*>("loadFailure"));
+            QCOMPARE(settled_world(), before);
+        }
+    }
+
+    // A FIFO dropped on the window is refused with a notice, at once.
+    void a_dropped_fifo_is_refused() {
+        Fifo fifo(folder->path("pipe.rle"));
+        QVERIFY(fifo.ok());
+        window = std::make_unique<TestWindow>();
+        window->show();
+        const QImage before = settled_world();
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(folder->path("pipe.rle"))});
+        QDragEnterEvent enter(QPoint(400, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent dropped(QPointF(400, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &dropped);
+        QTRY_VERIFY(window->findChild<QMessageBox*>("loadFailure"));
+        QVERIFY(window->findChild<QMessageBox*>("loadFailure")->text().contains("pipe.rle"));
         QCOMPARE(settled_world(), before);
     }
 
