@@ -278,6 +278,7 @@ private slots:
         QTest::newRow("size unknown") << qint64(5 << 20) << qint64(-1) << "Loading a.lif: 5.0 MiB read";
         QTest::newRow("grown past its size") << qint64(3000) << qint64(2048) << "Loading a.lif: 2.9 KiB read";
         QTest::newRow("a terabyte") << (qint64(1) << 39) << (qint64(1) << 40) << "Loading a.lif: 512.0 GiB of 1.0 TiB (50 %)";
+        QTest::newRow("pasted text") << qint64(1 << 20) << qint64(4 << 20) << "Loading the pasted text: 1.0 MiB of 4.0 MiB (25 %)";
     }
     void describe_says_what_and_how_far() {
         QFETCH(qint64, read);
@@ -285,7 +286,8 @@ private slots:
         QFETCH(QString, expected);
         const QLocale saved;
         QLocale::setDefault(QLocale::c());  // the figures as the table writes them
-        const QString described = Tessarin::LoadingSign::describe("/any/dir/a.lif", read, size);
+        const QString path = QString(QTest::currentDataTag()) == "pasted text" ? QString() : "/any/dir/a.lif";
+        const QString described = Tessarin::LoadingSign::describe(path, read, size);
         QLocale::setDefault(saved);
         QCOMPARE(described, expected);
     }
