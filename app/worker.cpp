@@ -181,6 +181,8 @@ void CalculationWorker::paint_label(Surface& g) {
     label_text.resize(0);  // keeps the capacity reserved by earlier labels
     label_text.append(QLatin1StringView("generation "));
     label_text.append(QLatin1StringView(digits, end - digits));
+    if (painted_box != label_box) g.fill_rect(painted_box, background);
+    painted_box = label_box;
     g.fill_rect(label_box, Qt::black);
     // Clipped: a font too tall for the room above the world would reach
     // below the box, where nothing would ever clear it.
@@ -216,6 +218,7 @@ void CalculationWorker::replace_surface(QSize size, qreal ratio, QColor backgrou
     if (gbuf_released) return;
     if (gbuf) fresh->take_over(*gbuf);
     gbuf = std::move(fresh);
+    this->background = background;
 }
 
 void CalculationWorker::set_label_font(const QFont& font) {

@@ -113,6 +113,8 @@ private:
     bool gbuf_released = false;
     QFont label_font;           // a GUI-thread copy of the window's font
     QRect label_box = LABEL_MOST;
+    QRect painted_box;  // the box as last painted: a smaller font's leaves rows to clear
+    QColor background;  // the window's, behind everything but the world and the box
     QWidget* window = nullptr;  // null once the window is torn down
 };
 

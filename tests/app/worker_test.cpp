@@ -143,6 +143,25 @@ private slots:
                 if (!box.contains(x, y)) QCOMPARE(after.pixel(x, y), before.pixel(x, y));
     }
 
+    // Back to a small font: the rows the tall box covered below the small
+    // one are cleared to the window's colour, not left black.
+    void a_smaller_font_leaves_no_black_rows_below_its_box() {
+        const QImage before = window->surface_copy();
+        QFont tall = window->font(), small = window->font();
+        tall.setPixelSize(22);
+        small.setPixelSize(6);
+        window->setFont(tall);
+        QCOMPARE(turn(), 0);
+        window->setFont(small);
+        QCOMPARE(turn(), 0);
+        const QRect box = label_box(small);
+        QVERIFY(box.bottom() < label_box(tall).bottom());
+        const QImage after = window->surface_copy();
+        QCOMPARE(label_part(after, small), expected_label(0, small));
+        for (int y = box.bottom() + 1; y < Tessarin::Mirvane::WORLD_ORIGIN.y(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x) QCOMPARE(after.pixel(x, y), before.pixel(x, y));
+    }
+
     // The system shows the thread by its first 15 characters, niced below
     // the test's own threads.
     void worker_thread_is_named_and_below_normal() {
