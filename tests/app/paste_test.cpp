@@ -103,6 +103,20 @@ private slots:
         QVERIFY(!notice());
     }
 
+    // A file copied in a file manager pastes as the file dropped would.
+    void a_copied_file_pastes_as_a_drop() {
+        const QString path = folder->path("copied.rle");
+        write_file(path, "x = 2, y = 1\n2o!\n");
+        auto* copied = new QMimeData;  // the clipboard owns it
+        copied->setUrls({QUrl::fromLocalFile(path)});
+        copied->setText(path);
+        QGuiApplication::clipboard()->setMimeData(copied);
+        paste();
+        turn();
+        QCOMPARE(population(), 2);
+        QVERIFY(data1->get(511, 511) && data1->get(511, 512));
+    }
+
     // Ctrl+V and Shift+Insert paste wherever the focus is in the window.
     void the_paste_keys_paste_from_every_control() {
         show_running();
