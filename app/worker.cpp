@@ -228,11 +228,6 @@ void CalculationWorker::set_label_font(const QFont& font) {
     label_box = box;
 }
 
-QRect CalculationWorker::label_rect() const {
-    std::lock_guard lock(surface_lock);
-    return label_box;
-}
-
 void CalculationWorker::paint_onto(QPainter& painter, const QRect& area) {
     std::lock_guard lock(surface_lock);
     if (gbuf) gbuf->paint_onto(painter, area);

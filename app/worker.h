@@ -69,7 +69,6 @@ public:
     // The window's side, each under the surface lock.
     void replace_surface(QSize size, qreal ratio, QColor background);
     void set_label_font(const QFont& font);
-    QRect label_rect() const;
     void paint_onto(QPainter& painter, const QRect& area);
     QImage surface_copy();
 
