@@ -34,11 +34,17 @@ check_world_colours idle1
 crop idle1 205 5 200 12 label
 label_colours=$(colours "$shots/idle1-label.png")
 [[ $label_colours == *"$BLACK"* && $label_colours == *"$LIME"* ]] || fail "label is not lime on black: $label_colours"
+# The tails of the "g"s show below the digits' baseline (antialiased, so
+# mostly green short of lime), on black.
+crop idle1 205 17 200 3 label-tails
+tail_colours=$(colours "$shots/idle1-label-tails.png")
+[[ $tail_colours == *"$BLACK"* ]] && grep -q '#00[89A-F][0-9A-F]00' <<<"$tail_colours" ||
+  fail "the label's descenders are cut: $tail_colours"
 settle 0.3
 shot idle2
 world idle2
 [ "$(differing_pixels "$shots/idle1-world.png" "$shots/idle2-world.png")" = 0 ] || fail "the world moved while idle"
-note "idle: two world colours, lime label on black, world still"
+note "idle: two world colours, lime label on black with its descenders, world still"
 
 # A fresh random world, so that the animation has plenty to change: the
 # built-in group opened, then "<random>" and Set.
