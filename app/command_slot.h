@@ -10,19 +10,32 @@
 
 namespace Tessarin {
 
+// What the worker is asked to do. Set gives a command string: "<random>",
+// "<clear>" or the full path of a pattern file. A file dropped on the window
+// and pasted or dropped text come with their own kind.
+struct Command {
+    enum class Kind { Named, DroppedFile, Text };
+    Kind kind = Kind::Named;
+    QString value;
+};
+
 // A put replaces whatever is still pending; take() empties the slot in the
 // same step it reads it, so no command slips in between and is lost.
 class CommandSlot {
 public:
-    void put(QString command) {
+    void put(Command command) {
         std::lock_guard lock(mutex_);
         pending_ = std::move(command);
         give_way_.store(true);
     }
-    std::optional<QString> take() {
+    std::optional<Command> take() {
         std::lock_guard lock(mutex_);
         give_way_.store(closed_);
         return std::exchange(pending_, std::nullopt);
+    }
+    bool pending() const {
+        std::lock_guard lock(mutex_);
+        return pending_.has_value();
     }
     // The window is closing: whatever runs gives way, now and from now on.
     void close() {
@@ -30,7 +43,7 @@ public:
         closed_ = true;
         give_way_.store(true);
     }
-    bool closed() {
+    bool closed() const {
         std::lock_guard lock(mutex_);
         return closed_;
     }
@@ -38,8 +51,8 @@ public:
     const std::atomic<bool>& give_way() const { return give_way_; }
 
 private:
-    std::mutex mutex_;
-    std::optional<QString> pending_;
+    mutable std::mutex mutex_;
+    std::optional<Command> pending_;
     bool closed_ = false;
     std::atomic<bool> give_way_{false};
 };

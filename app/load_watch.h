@@ -1,6 +1,6 @@
 #pragma once
-// A pattern load in progress as the window sees it: which file, for how
-// long, and how far the reader has got. The worker opens and closes it
+// A pattern load in progress as the window sees it: which file (none for
+// pasted text), for how long, and how far the reader has got. The worker opens and closes it
 // around a load; the window looks at it from its own thread.
 
 #include "load_progress.h"
@@ -17,7 +17,7 @@ namespace Tessarin {
 class LoadWatch {
 public:
     struct Sighting {
-        QString path;
+        QString path;  // empty for pasted text
         std::chrono::steady_clock::duration running;
         int64_t bytes_read;
         int64_t total_size;  // -1 when unknown

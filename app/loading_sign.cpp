@@ -27,7 +27,8 @@ LoadingSign::LoadingSign(std::shared_ptr<const LoadWatch> watch, QWidget* parent
 
 QString LoadingSign::describe(const QString& path, int64_t bytes_read, int64_t total_size) {
     const QLocale locale;
-    const QString name = shown_file_name(QFileInfo(path).fileName());
+    const QString name =
+        path.isEmpty() ? QStringLiteral("the pasted text") : shown_file_name(QFileInfo(path).fileName());
     const QString read = locale.formattedDataSize(bytes_read, 1);
     if (total_size <= 0 || bytes_read > total_size)
         return QStringLiteral("Loading %1: %2 read").arg(name, read);
@@ -44,7 +45,7 @@ void LoadingSign::refresh() {
     }
     const QString text = describe(load->path, load->bytes_read, load->total_size);
     setText(fontMetrics().elidedText(text, Qt::ElideMiddle, width()));
-    setToolTip(shown_file_name(load->path));
+    setToolTip(load->path.isEmpty() ? QString() : shown_file_name(load->path));
     show();
 }
 

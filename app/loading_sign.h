@@ -29,7 +29,8 @@ public:
     LoadingSign(std::shared_ptr<const LoadWatch> watch, QWidget* parent);
 
     // "Loading NAME: 1.5 MiB of 3 MiB (50 %)", or "... 1.5 MiB read" when
-    // the size is unknown or the file has grown past it.
+    // the size is unknown or the file has grown past it; "Loading the
+    // pasted text: ..." when `path` is empty.
     static QString describe(const QString& path, int64_t bytes_read, int64_t total_size);
 
 private:

@@ -5,14 +5,19 @@
 #include "loading_sign.h"
 #include "pattern_tree.h"
 
+#include <QAction>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDirIterator>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QMimeData>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <vector>
@@ -29,22 +34,31 @@ static QIcon window_icon() {
 
 namespace Tessarin {
 
-Mirvane::Mirvane()
-    : worker_state(std::make_shared<CalculationWorker>(this)),
-      animating(worker_state->animating),
-      cmdstr(worker_state->cmdstr),
-      steps(worker_state->steps) {
+Mirvane::Mirvane() : worker_state(std::make_shared<CalculationWorker>(this)) {
     InitializeComponent();
     init();
     data1->set_random();
-    animating = false;
+    worker_state->set_animating(false);
     fill_tree();
-    steps = 0;
+    worker_state->set_generations(0);
     buffg_realloc();
 }
 
+// Teardown, in order:
+// 1. Closing (Form1_FormClosing, and here again for a window destroyed
+//    without being closed): the worker's close() turns animation off and
+//    closes the command slot, so a load in progress gives way within a
+//    piece of its file and no later command starts one.
+// 2. Here: release() drops the surface under the surface lock and forgets
+//    the window; the worker, at its next look (after its turn, or at the
+//    lock), sees it and leaves its loop without painting.
+// 3. finish() waits TEARDOWN_GRACE for the thread to end and joins it; a
+//    thread stuck where no flag reaches is let go (main then ends without
+//    static destructors, see BackgroundThread::left_running).
+// 4. The thread's body drops its share of the worker's state as it ends;
+//    whichever of the two owners lets go last frees it.
 Mirvane::~Mirvane() {
-    cmdstr.close();  // a load in progress is abandoned
+    worker_state->close();
     worker_state->release();
     if (worker) worker->finish(TEARDOWN_GRACE);
 }
@@ -58,7 +72,8 @@ void Mirvane::InitializeComponent() {
     setAttribute(Qt::WA_OpaquePaintEvent);
     resize(762, 541);
     build_panel();
-    loading_sign = new LoadingSign(std::shared_ptr<const LoadWatch>(worker_state, &worker_state->load_watch), this);
+    accept_patterns();
+    loading_sign = new LoadingSign(std::shared_ptr<const LoadWatch>(worker_state, &worker_state->load_watch()), this);
     loading_sign->setGeometry(LoadingSign::place_in(size()));
 }
 
@@ -113,6 +128,20 @@ void Mirvane::build_panel() {
     connect(button2, &QPushButton::clicked, this, &Mirvane::button2_Click);
 }
 
+// Ctrl+V and Shift+Insert anywhere in the window paste; no control of ours
+// uses either (the tree's type-ahead takes unmodified keys), and a control
+// that did would take the key first. Drops land on the window, since no
+// control of the panel accepts them.
+void Mirvane::accept_patterns() {
+    auto* paste = new QAction(this);
+    paste->setObjectName("paste");
+    paste->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_V), QKeySequence(Qt::SHIFT | Qt::Key_Insert)});
+    paste->setShortcutContext(Qt::WindowShortcut);
+    addAction(paste);
+    connect(paste, &QAction::triggered, this, &Mirvane::Form1_Paste);
+    setAcceptDrops(true);
+}
+
 void Mirvane::fill_tree() {
     std::vector<PatternNode> nodes;
     nodes.push_back({":: 基本 ::", std::nullopt, {{"<clear>", std::nullopt, {}}, {"<random>", std::nullopt, {}}}});
@@ -133,11 +162,11 @@ void Mirvane::buffg_realloc() {
 }
 
 void Mirvane::button1_Click() {
-    if (animating) {
-        animating = false;
+    if (worker_state->is_animating()) {
+        worker_state->set_animating(false);
         button1->setText("Start");
     } else {
-        animating = true;
+        worker_state->set_animating(true);
         button1->setText("Stop");
     }
 }
@@ -151,7 +180,7 @@ void Mirvane::button2_Click() {
         const QVariant tag = node->data(0, Qt::UserRole);
         command = tag.typeId() == QMetaType::QString ? std::optional(tag.toString()) : std::nullopt;
     }
-    if (command) cmdstr.put(*command);
+    if (command) worker_state->post({Command::Kind::Named, *command});
 }
 
 // The worker repaints the world at least every 100 ms; nothing to do here.
@@ -159,16 +188,43 @@ void Mirvane::Form1_Paint() {}
 
 void Mirvane::Form1_Resize() { buffg_realloc(); }
 
-void Mirvane::Form1_FormClosing() {
-    animating = false;
-    cmdstr.close();
-}
+// The first step of teardown (see ~Mirvane).
+void Mirvane::Form1_FormClosing() { worker_state->close(); }
 
 void Mirvane::Mirvane_Load() {
     worker_state->set_label_font(font());
     // The thread holds the shared state itself: if teardown has to let it
     // go, nothing it touches is freed under it.
     worker = std::make_unique<BackgroundThread>([state = worker_state] { state->worker_calc(); });
+}
+
+// Whatever the clipboard holds goes to the worker, an empty clipboard too:
+// the worker says why it is not a pattern, as for any other load.
+void Mirvane::Form1_Paste() {
+    const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
+    worker_state->post(command_from(clipboard).value_or(Command{Command::Kind::Text, QString()}));
+}
+
+void Mirvane::Form1_DragEnter(QDragEnterEvent* event) {
+    if (command_from(event->mimeData())) event->acceptProposedAction();
+}
+
+void Mirvane::Form1_DragDrop(QDropEvent* event) {
+    if (std::optional<Command> command = command_from(event->mimeData())) {
+        worker_state->post(*command);
+        event->acceptProposedAction();
+    }
+}
+
+// A file (the first local one among the URLs) is loaded as a dropped file,
+// text as a paste. Links elsewhere (a browser's) are not ours to fetch.
+std::optional<Command> Mirvane::command_from(const QMimeData* data) {
+    if (!data) return std::nullopt;
+    const QList<QUrl> urls = data->urls();
+    for (const QUrl& url : urls)
+        if (url.isLocalFile()) return Command{Command::Kind::DroppedFile, url.toLocalFile()};
+    if (!urls.isEmpty() || !data->hasText()) return std::nullopt;
+    return Command{Command::Kind::Text, data->text()};
 }
 
 void Mirvane::showEvent(QShowEvent* event) {
@@ -202,5 +258,11 @@ void Mirvane::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange) worker_state->set_label_font(font());
 }
+
+void Mirvane::dragEnterEvent(QDragEnterEvent* event) { Form1_DragEnter(event); }
+
+void Mirvane::dragMoveEvent(QDragMoveEvent* event) { event->acceptProposedAction(); }
+
+void Mirvane::dropEvent(QDropEvent* event) { Form1_DragDrop(event); }
 
 }  // namespace Tessarin

@@ -7,11 +7,14 @@
 
 #include <QWidget>
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
 
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
+class QMimeData;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -26,12 +29,11 @@ class Mirvane : public QWidget {
 
 public:
     Mirvane();
-    // Teardown: releases the surface, then gives the worker a moment to end;
-    // one stuck in something no flag reaches is let go.
+    // Teardown, the whole of it told where it happens.
     ~Mirvane() override;
 
     static constexpr QPoint WORLD_ORIGIN = CalculationWorker::WORLD_ORIGIN;
-    static constexpr QRect LABEL_RECT = CalculationWorker::LABEL_RECT;
+    static constexpr QRect LABEL_MOST = CalculationWorker::LABEL_MOST;
     static constexpr QPoint LABEL_TEXT_ORIGIN = CalculationWorker::LABEL_TEXT_ORIGIN;
     // How long teardown waits for the worker: an idle turn sleeps 100 ms.
     static constexpr std::chrono::milliseconds TEARDOWN_GRACE{200};
@@ -45,12 +47,18 @@ protected:
     void Form1_Resize();
     void Form1_FormClosing();
     void Mirvane_Load();
+    void Form1_Paste();
+    void Form1_DragEnter(QDragEnterEvent* event);
+    void Form1_DragDrop(QDropEvent* event);
 
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
     QPushButton* button1 = nullptr;
     QPushButton* button2 = nullptr;
@@ -61,14 +69,13 @@ protected:
 
     // Shared with the worker's thread, which keeps it alive as long as it runs.
     const std::shared_ptr<CalculationWorker> worker_state;
-    std::atomic<bool>& animating;
-    CommandSlot& cmdstr;
-    std::atomic<int64_t>& steps;
 
 private:
     void InitializeComponent();
     void build_panel();
     void fill_tree();
+    void accept_patterns();
+    static std::optional<Command> command_from(const QMimeData* data);
     static QTreeWidgetItem* make_item(const PatternNode& node);
 
     bool loaded = false;

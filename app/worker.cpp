@@ -5,6 +5,7 @@
 #include "cells_file.h"
 #include "life.h"
 
+#include <QFontMetricsF>
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QWidget>
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <exception>
 #include <stdexcept>
 
@@ -61,11 +63,27 @@ void show_load_failure(QWidget* window, const QString& message) {
 }  // namespace
 
 CalculationWorker::CalculationWorker(QWidget* window)
-    : bmp(1024, 1024, QImage::Format_BGR888), window(window) {
+    : bmp(1024, 1024, QImage::Format_BGR888),
+      saved_world(std::make_unique<life_data2>()),
+      label_box(label_rect_for(label_font)),
+      window(window) {
     // draw() writes rows back to back; a padded stride would shear the picture.
     if (bmp.isNull() || bmp.bytesPerLine() != 3072)
         throw std::runtime_error("cannot create the 1024 x 1024 world image");
 }
+
+QRect CalculationWorker::label_rect_for(const QFont& font) {
+    const QFontMetricsF metrics(font);
+    // The digits and the "g" of "generation" reach lowest; a row more for
+    // the antialiased edge under them.
+    const qreal below_baseline = std::max(metrics.descent(), metrics.tightBoundingRect("generation 0123456789").bottom());
+    const int end = int(std::ceil(LABEL_TEXT_ORIGIN.y() + metrics.ascent() + below_baseline)) + 1;
+    QRect box = LABEL_MOST;
+    box.setBottom(std::clamp(end, box.top() + 1, LABEL_MOST.bottom() + 1) - 1);
+    return box;
+}
+
+CalculationWorker::~CalculationWorker() = default;
 
 void CalculationWorker::worker_calc() {
     name_and_lower_this_thread();
@@ -78,7 +96,7 @@ void CalculationWorker::worker_calc() {
 }
 
 TurnOutcome CalculationWorker::worker_turn(WorkerPace& pace, WorkerClock& clock) {
-    if (std::optional<QString> command = cmdstr.take()) {
+    if (std::optional<Command> command = cmdstr.take()) {
         // A load that gave way is not painted: the next turn runs the newer
         // command, and a closing window never shows the half-read world.
         if (!process_cmd(*command)) return cmdstr.closed() ? TurnOutcome::Ended : TurnOutcome::Continue;
@@ -116,21 +134,38 @@ TurnOutcome CalculationWorker::paint_frame(WorkerPace& pace) {
     return TurnOutcome::Continue;
 }
 
-bool CalculationWorker::process_cmd(const QString& name) {
-    if (name == "<random>") {
+bool CalculationWorker::process_cmd(const Command& command) {
+    const bool named = command.kind == Command::Kind::Named;
+    if (named && command.value == "<random>")
         data1->set_random();
-    } else if (name == "<clear>") {
+    else if (named && command.value == "<clear>")
         data1->set_clear();
-    } else {
-        WatchedLoad load(load_watch, name);
-        try {
-            CellsFile::OpenFile(name, cmdstr.give_way(), load.progress());
-        } catch (const LoadAbandoned&) {
-            return false;
-        } catch (const std::exception& failure) {
-            // The world keeps what the reader left; the window tells the user.
-            report_load_failure(QString::fromStdString(failure.what()));
-        }
+    else
+        return load(command);
+    return true;
+}
+
+bool CalculationWorker::load(const Command& command) {
+    *saved_world = *data1;
+    const bool text = command.kind == Command::Kind::Text;
+    WatchedLoad watched(loads, text ? QString() : command.value);
+    try {
+        if (command.kind == Command::Kind::Named)
+            CellsFile::OpenFile(command.value, cmdstr.give_way(), watched.progress());
+        else if (command.kind == Command::Kind::DroppedFile)
+            CellsFile::OpenDroppedFile(command.value, cmdstr.give_way(), &watched.progress());
+        else
+            CellsFile::OpenText(command.value, cmdstr.give_way(), &watched.progress());
+    } catch (const LoadAbandoned&) {
+        // Whatever runs next starts from the world the user last saw: a
+        // load that then fails leaves that world, not half of this one.
+        *data1 = *saved_world;
+        return false;
+    } catch (const std::exception& failure) {
+        // A file chosen in the tree keeps what its reader left; a paste or
+        // a drop that is not a pattern costs nothing.
+        if (command.kind != Command::Kind::Named) *data1 = *saved_world;
+        report_load_failure(QString::fromStdString(failure.what()));
     }
     return true;
 }
@@ -146,10 +181,12 @@ void CalculationWorker::paint_label(Surface& g) {
     label_text.resize(0);  // keeps the capacity reserved by earlier labels
     label_text.append(QLatin1StringView("generation "));
     label_text.append(QLatin1StringView(digits, end - digits));
-    g.fill_rect(LABEL_RECT, Qt::black);
-    // Clipped: the font's descenders reach below the box, where nothing
-    // would ever clear them.
-    g.draw_text(LABEL_TEXT_ORIGIN, label_text, label_font, QColor(0, 255, 0), LABEL_RECT);
+    if (painted_box != label_box) g.fill_rect(painted_box, background);
+    painted_box = label_box;
+    g.fill_rect(label_box, Qt::black);
+    // Clipped: a font too tall for the room above the world would reach
+    // below the box, where nothing would ever clear it.
+    g.draw_text(LABEL_TEXT_ORIGIN, label_text, label_font, QColor(0, 255, 0), label_box);
 }
 
 // Called under the surface lock, so the window cannot go while posting.
@@ -162,7 +199,7 @@ void CalculationWorker::post_repaint() {
         target,
         [this, target] {
             repaint_posted = false;
-            target->update(QRect(WORLD_ORIGIN.x(), LABEL_RECT.y(), target->width(), target->height()));
+            target->update(QRect(WORLD_ORIGIN.x(), LABEL_MOST.y(), target->width(), target->height()));
         },
         Qt::QueuedConnection);
 }
@@ -181,11 +218,14 @@ void CalculationWorker::replace_surface(QSize size, qreal ratio, QColor backgrou
     if (gbuf_released) return;
     if (gbuf) fresh->take_over(*gbuf);
     gbuf = std::move(fresh);
+    this->background = background;
 }
 
 void CalculationWorker::set_label_font(const QFont& font) {
+    const QRect box = label_rect_for(font);
     std::lock_guard lock(surface_lock);
     label_font = font;
+    label_box = box;
 }
 
 void CalculationWorker::paint_onto(QPainter& painter, const QRect& area) {
@@ -196,6 +236,11 @@ void CalculationWorker::paint_onto(QPainter& painter, const QRect& area) {
 QImage CalculationWorker::surface_copy() {
     std::lock_guard lock(surface_lock);
     return gbuf ? gbuf->image().copy() : QImage();
+}
+
+void CalculationWorker::close() {
+    animating = false;
+    cmdstr.close();
 }
 
 void CalculationWorker::release() {

@@ -22,6 +22,7 @@
 
 class QPainter;
 class QWidget;
+struct life_data2;
 
 namespace Tessarin {
 
@@ -37,19 +38,27 @@ enum class TurnOutcome { Continue, Ended };
 class CalculationWorker {
 public:
     static constexpr QPoint WORLD_ORIGIN{205, 20};
-    static constexpr QRect LABEL_RECT{205, 5, 200, 12};
     static constexpr QPoint LABEL_TEXT_ORIGIN{210, 5};
+    // The counter's box: 200 wide from (205, 5), as tall as its font needs
+    // to show every glyph whole, and at most down to the world's top row.
+    static constexpr QRect LABEL_MOST{205, 5, 200, WORLD_ORIGIN.y() - 5};
+    static QRect label_rect_for(const QFont& font);
 
     // `window` receives repaint requests and load-failure messages.
     explicit CalculationWorker(QWidget* window);
+    ~CalculationWorker();
 
-    std::atomic<bool> animating{false};
-    CommandSlot cmdstr;
-    // Generations since start-up. 64 bits: at millions of generations a
-    // second a 32-bit count would turn negative within minutes.
-    std::atomic<int64_t> steps{0};
-    // The file command in progress, for the window's loading sign.
-    LoadWatch load_watch;
+    // What the window (and the tests) ask of the worker, from any thread.
+    void set_animating(bool on) { animating = on; }
+    bool is_animating() const { return animating; }
+    // Runs `command` on the next turn, in place of one still pending; a
+    // load in progress gives way to it.
+    void post(Command command) { cmdstr.put(std::move(command)); }
+    bool command_pending() const { return cmdstr.pending(); }
+    int64_t generations() const { return steps.load(std::memory_order_relaxed); }
+    void set_generations(int64_t count) { steps.store(count, std::memory_order_relaxed); }
+    // The load in progress, for the window's loading sign.
+    const LoadWatch& load_watch() const { return loads; }
 
     // The thread body: loops worker_turn on the steady clock until teardown.
     void worker_calc();
@@ -62,15 +71,19 @@ public:
     void set_label_font(const QFont& font);
     void paint_onto(QPainter& painter, const QRect& area);
     QImage surface_copy();
-    // Teardown: the surface is released and the window forgotten; the
-    // worker ends when it next looks.
+
+    // Teardown, in the order Mirvane::~Mirvane tells: close() stops the
+    // animation and makes whatever runs give way; release() drops the
+    // surface and forgets the window, and the worker ends when it next looks.
+    void close();
     void release();
 
     const QImage& world_image() const { return bmp; }
 
 private:
     // False when a newer command or the close made it give way.
-    bool process_cmd(const QString& name);
+    bool process_cmd(const Command& command);
+    bool load(const Command& command);
     void draw_state(Surface& g);
     void compute_frame(WorkerPace& pace, WorkerClock& clock);
     TurnOutcome paint_frame(WorkerPace& pace);
@@ -78,16 +91,29 @@ private:
     void post_repaint();
     void report_load_failure(const QString& message);
 
+    std::atomic<bool> animating{false};
+    CommandSlot cmdstr;
+    // Generations since start-up. 64 bits: at millions of generations a
+    // second a 32-bit count would turn negative within minutes.
+    std::atomic<int64_t> steps{0};
+    LoadWatch loads;
+
     QImage bmp;
+    // The world as it was before the load in progress, put back when the
+    // load gives way, so a half-read grid is never shown.
+    std::unique_ptr<life_data2> saved_world;
     std::atomic<bool> disposing{false};
     std::atomic<bool> repaint_posted{false};
     QString label_text;  // reused so the label allocates nothing
 
-    std::mutex surface_lock;
+    mutable std::mutex surface_lock;
     // Guarded by surface_lock:
     std::unique_ptr<Surface> gbuf;
     bool gbuf_released = false;
     QFont label_font;           // a GUI-thread copy of the window's font
+    QRect label_box = LABEL_MOST;
+    QRect painted_box;  // the box as last painted: a smaller font's leaves rows to clear
+    QColor background;  // the window's, behind everything but the world and the box
     QWidget* window = nullptr;  // null once the window is torn down
 };
 

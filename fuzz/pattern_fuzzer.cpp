@@ -1,5 +1,6 @@
 // Arbitrary bytes read as a pattern file by one reader, chosen by the first
-// byte, and compared cell for cell with the independent whole-text reading.
+// byte, and compared cell for cell with the independent whole-text reading;
+// or pasted, to be read as one of the readers reads them or refused.
 // Built twice: pattern_fuzzer reads the input as it is, pattern_fuzzer_long
 // (TESSARIN_FUZZ_LONG) stretches every input, repeating a short segment of
 // it past one or more of the stream's 65,536-character pieces, so that long
@@ -12,14 +13,16 @@
 
 #include <QBuffer>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 
 namespace {
 
 struct Reader {
-    const char* name;  // its extension selects the reader
+    const char* name;  // its extension selects the reader; none for a paste
     const char* head;  // put before the input
 };
 
@@ -29,6 +32,7 @@ const Reader kReaders[] = {
     {"f.lif", "x = 5, y = 7\n"},  // straight into the RLE body
     {"f.lif", "#Life 1.06\n"},    // straight into the Life 1.06 lines
     {"f.lif", "#C comment\n"},    // comments: the next other line may be an RLE header
+    {nullptr, ""},                // pasted text, read by the reader its content asks for
 };
 constexpr int kReaderCount = sizeof kReaders / sizeof kReaders[0];
 
@@ -56,6 +60,30 @@ QByteArray stretched(const QByteArray& input) {
 
 life_data2 expected;
 
+bool expected_by(const QByteArray& bytes, const char* extension) {
+    reference_reading(bytes, QString::fromLatin1(extension), expected);
+    return std::memcmp(&expected, data1, sizeof expected) == 0;
+}
+
+// The world of the plaintext or the Life reader, or a refusal; a text
+// refused for setting no cell sets none under one of them.
+void paste(const QByteArray& bytes) {
+    static const std::atomic<bool> never{false};
+    const QString text = QString::fromUtf8(bytes);
+    const QByteArray utf8 = text.toUtf8();  // what the paste is read as
+    try {
+        Tessarin::CellsFile::OpenText(text, never);
+    } catch (const Tessarin::LoadAbandoned&) {
+        std::abort();
+    } catch (const std::runtime_error& e) {
+        if (std::strstr(e.what(), "no live cell") == nullptr)
+            return;
+        data1->set_clear();
+    }
+    if (!expected_by(utf8, ".cells") && !expected_by(utf8, ".lif"))
+        std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -65,6 +93,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray input(reinterpret_cast<const char*>(data) + 1, static_cast<qsizetype>(size - 1));
     QByteArray bytes = QByteArray(reader.head) + (TESSARIN_FUZZ_LONG ? stretched(input) : input);
 
+    if (!reader.name) {
+        paste(bytes);
+        return 0;
+    }
     const QString name = QString::fromLatin1(reader.name);
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);

@@ -50,6 +50,26 @@ public:
     // The same, telling `progress` the file's size and the bytes read so far.
     static void OpenFile(const QString& fname, const std::atomic<bool>& abandon, LoadProgress& progress);
 
+    // The most text a paste may hold, in characters, and the most bytes a
+    // file read by its content may hold.
+    static constexpr qint64 kMostPatternText = 64 * 1024 * 1024;
+    // Clears the current grid and reads `text`, a paste, with the reader its
+    // content asks for (reader_for_content): the Life reader, with its RLE
+    // and Life 1.06 detection, or the plaintext reader. The text of a file
+    // that OpenFile reads with cells gives the world OpenFile gives. Throws
+    // std::runtime_error with a message fit for the user when the text is
+    // empty, is over kMostPatternText, opens with control characters (binary
+    // data) or sets no live cell, and LoadAbandoned when `abandon` is raised
+    // midway. On a throw the grid may hold part of a pattern: the caller
+    // restores the world it saved.
+    static void OpenText(const QString& text, const std::atomic<bool>& abandon, LoadProgress* progress = nullptr);
+    // A dropped file: read as OpenFile reads it when its extension selects
+    // a reader, otherwise by its content as OpenText reads a paste (at most
+    // kMostPatternText bytes, and it must set a live cell). Only regular
+    // files are read. Throws as OpenFile does.
+    static void OpenDroppedFile(const QString& fname, const std::atomic<bool>& abandon,
+                                LoadProgress* progress = nullptr);
+
     // Appends the catalogue of "cells" under the working directory.
     static void RegisterFiles(std::vector<PatternNode>& colec);
 

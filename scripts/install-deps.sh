@@ -17,6 +17,8 @@ packages=(
   clang libclang-rt-14-dev
   # end-to-end: a real X server, clicks, screenshots
   xvfb xauth xdotool imagemagick x11-utils
+  # the clipboard filled from the command line, to paste into the window
+  xclip
   # a real window manager, to close the window as a user does
   openbox wmctrl
   # the window on Wayland: Qt's plugin, and a headless compositor with its screenshooter

@@ -42,7 +42,7 @@ mkdir -p "$seeds" "$crashes"
 n=0
 while IFS= read -r -d '' file; do
   n=$((n + 1))
-  for reader in 0 1 2 3 4; do
+  for reader in 0 1 2 3 4 5; do
     { printf "\\x0$reader"; head -c $((max_len - 1)) "$file"; } >"$seeds/$n-$reader"
   done
 done < <(find "${sources[@]}" -type f ! -name MANIFEST.md -print0)

@@ -134,8 +134,8 @@ double process_busy_seconds() {
 // with its painting, pacing and repaints, to hold against step(13) alone.
 class MeasuredWindow : public Tessarin::Mirvane {
 public:
-    int64_t generations() const { return steps.load(); }
-    void set_animating(bool on) { animating = on; }
+    int64_t generations() const { return worker_state->generations(); }
+    void set_animating(bool on) { worker_state->set_animating(on); }
 };
 
 void BM_AnimatingWindow(benchmark::State& state) {

@@ -19,6 +19,10 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
@@ -31,14 +35,19 @@ using Tessarin::Ticks;
 
 class TestWindow : public Tessarin::Mirvane {
 public:
-    using Mirvane::animating;
     using Mirvane::button1;
     using Mirvane::button2;
-    using Mirvane::cmdstr;
     using Mirvane::panel1;
     using Mirvane::panel2;
-    using Mirvane::steps;
     using Mirvane::treeView1;
+
+    bool animating() const { return worker_state->is_animating(); }
+    void set_animating(bool on) { worker_state->set_animating(on); }
+    int64_t steps() const { return worker_state->generations(); }
+    void set_steps(int64_t count) { worker_state->set_generations(count); }
+    // A command as Set gives it, straight to the worker.
+    void post(const QString& command) { worker_state->post({Tessarin::Command::Kind::Named, command}); }
+    bool command_pending() const { return worker_state->command_pending(); }
 
     Tessarin::TurnOutcome worker_turn(Tessarin::WorkerPace& pace, Tessarin::WorkerClock& clock) {
         return worker_state->worker_turn(pace, clock);
@@ -126,7 +135,11 @@ inline int live_pixels(const QImage& world) {
         for (int x = 0; x < world.width(); ++x) live += world.pixel(x, y) != DEAD;
     return live;
 }
-inline QImage label_part(const QImage& surface) { return surface.copy(Tessarin::Mirvane::LABEL_RECT); }
+// The counter's box for the window's font (or `font`), cut from a surface.
+inline QRect label_box(const QFont& font) { return Tessarin::CalculationWorker::label_rect_for(font); }
+inline QImage label_part(const QImage& surface, const QFont& font = QFont()) {
+    return surface.copy(label_box(font));
+}
 
 inline QSet<QRgb> colours(const QImage& image) {
     QSet<QRgb> found;
@@ -138,7 +151,7 @@ inline QSet<QRgb> colours(const QImage& image) {
 // The label box as it should read: "generation N" in lime, in `font`, with
 // its top-left corner 5 pixels right of the box's, on black, cut to the box.
 inline QImage expected_label(int64_t n, const QFont& font) {
-    QImage box(Tessarin::Mirvane::LABEL_RECT.size(), QImage::Format_BGR888);
+    QImage box(label_box(font).size(), QImage::Format_BGR888);
     box.fill(Qt::black);
     QPainter painter(&box);
     painter.setFont(font);
@@ -146,6 +159,22 @@ inline QImage expected_label(int64_t n, const QFont& font) {
     painter.drawText(QPointF(5, QFontMetricsF(font).ascent()), "generation " + QString::number(n));
     return box;
 }
+
+// A FIFO whose reader is let through at the end of the test, so that a
+// reader that blocked in open() fails this test instead of hanging the next.
+class Fifo {
+public:
+    explicit Fifo(QString path) : path_(std::move(path)) { ok_ = mkfifo(qPrintable(path_), 0600) == 0; }
+    ~Fifo() {
+        const int fd = open(qPrintable(path_), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) close(fd);
+    }
+    bool ok() const { return ok_; }
+
+private:
+    QString path_;
+    bool ok_ = false;
+};
 
 // Runs each test from a fresh folder holding a "cells" directory, the way
 // the program finds its patterns beside its working directory.

@@ -5,38 +5,10 @@
 # window manager, and the pictures and exit codes checked.
 #   e2e.sh PROGRAM SHOTS_DIR
 # Exits 0 when every check passed, non-zero at the first that failed.
+# The helpers (starting, clicking, photographing, closing) are e2e_lib.sh's.
 set -euo pipefail
-
-program=$(realpath "$1")
-shots=$(realpath -m "$2")
-
-if [ -z "${TESSARIN_E2E_DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1700x1300x24" env TESSARIN_E2E_DISPLAY=1 "$0" "$@"
-fi
-
-ALIVE='#006060'
-DEAD='#F0F0FF'
-LIME='#00FF00'
-BLACK='#000000'
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
-note() { echo "-- $*"; }
-
-work=$(mktemp -d)
-pid=
-wm=
-cleanup() {
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid"; wait "$pid" 2>/dev/null || true; fi
-  if [ -n "$wm" ]; then kill "$wm" 2>/dev/null; wait "$wm" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-rm -rf "$shots" && mkdir -p "$shots"
-
-openbox --sm-disable >"$shots/openbox.log" 2>&1 &
-wm=$!
-for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.05; done
-wmctrl -m >/dev/null 2>&1 || fail "the window manager did not start"
+source "$(dirname "$0")/e2e_lib.sh"
+e2e_start "$@"
 
 # A pattern the plaintext reader places at row 100, columns 100 to 102, and
 # one whose loading takes far longer than a close may wait at any reader's
@@ -50,92 +22,6 @@ printf 'O\n' >"$work/cells/late.cells"
 truncate -s 1T "$work/cells/long.lif"
 cd "$work"
 
-shot() { import -window root "$shots/$1.png"; }
-panel() { crop "$1" 0 0 200 "$HEIGHT" panel; }
-# Crops client rectangle (x, y, w, h) of a shot to a new image file.
-crop() { convert "$shots/$1.png" -crop "$4x$5+$((X + $2))+$((Y + $3))" +repage "$shots/$1-$6.png"; }
-world() { crop "$1" 205 20 $((WIDTH - 205)) $((HEIGHT - 20)) world; }
-colours() { convert "$1" -unique-colors txt:- | grep -o '#[0-9A-F]\{6\}' | sort -u | tr '\n' ' '; }
-# The live pixels of a world image as "x,y " row by row. The patterns here
-# lie near cell (100, 100), so only that corner is listed (a full listing of
-# a large picture takes seconds); a live pixel anywhere else is reported.
-live_pixels_of() {
-  local image=$1 k=$2 total listed
-  total=$(convert "$image" -alpha off -fill black +opaque "$ALIVE" -fill white -opaque "$ALIVE" \
-    -format '%[fx:round(mean*w*h)]' info:)
-  listed=$(convert "$image" -crop "$((40 * k))x$((40 * k))+$((90 * k))+$((90 * k))" +repage txt:- |
-    grep -F "$ALIVE" | cut -d: -f1 | awk -F, -v o=$((90 * k)) '{printf "%d,%d ", $1 + o, $2 + o}')
-  local count
-  count=$(wc -w <<<"$listed")
-  if [ "$count" = "$total" ]; then printf '%s' "$listed"; else printf '%s and %d more elsewhere' "$listed" $((total - count)); fi
-}
-differing_pixels() { compare -metric AE "$1" "$2" null: 2>&1 || true; }
-click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; }
-settle() { sleep "${1:-0.4}"; }
-
-# Layout positions in the client area: button1 at (5+3, 5+3) inside panel2
-# inside panel1, button2 48 pixels lower, the tree's first row below them.
-START=(95 16)
-SET=(95 66)
-TREE_FIRST_ROW=(60 93)
-
-check_world_colours() {
-  world "$1"
-  local found
-  found=$(colours "$shots/$1-world.png")
-  for c in $found; do
-    [ "$c" = "$ALIVE" ] || [ "$c" = "$DEAD" ] || fail "$1: colour $c inside the world (found: $found)"
-  done
-}
-
-# Starts the program with the given arguments and finds its window.
-launch() {
-  "$program" "$@" &
-  pid=$!
-  wid=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" --name "^Conway's Game of Life\$" | head -n 1)
-  [ -n "$wid" ] || fail "no window appeared"
-  # The client area on the screen, inside the window manager's frame.
-  local info
-  info=$(xwininfo -id "$wid")
-  X=$(awk '/Absolute upper-left X/ {print $NF}' <<<"$info")
-  Y=$(awk '/Absolute upper-left Y/ {print $NF}' <<<"$info")
-  WIDTH=$(awk '/^ *Width:/ {print $NF}' <<<"$info")
-  HEIGHT=$(awk '/^ *Height:/ {print $NF}' <<<"$info")
-  note "window $wid at $X,$Y size ${WIDTH}x$HEIGHT"
-  xdotool mousemove 1690 1290  # no hover highlight in the pictures
-}
-
-# Closes the window as a user does, through the window manager (which sends
-# WM_DELETE_WINDOW), and checks that the process ends within a second (or
-# the milliseconds given) with exit code 0.
-# Waits up to five seconds for the notice, a second window of the program's,
-# and keeps its id in $message.
-wait_for_notice() {
-  message=
-  for _ in $(seq 50); do
-    message=$(xdotool search --onlyvisible --pid "$pid" --name "^Conway's Game of Life\$" | grep -vx "$wid" | head -n 1 || true)
-    [ -n "$message" ] && return
-    sleep 0.1
-  done
-  fail "no message for a FIFO"
-}
-
-close_within_a_second() {
-  wmctrl -i -c "$wid"
-  local start now rc=0 limit=${2:-1000}
-  start=$(date +%s%N)
-  while kill -0 "$pid" 2>/dev/null; do
-    now=$(date +%s%N)
-    if [ $(((now - start) / 1000000)) -gt "$limit" ]; then fail "$1: still running $limit ms after the close"; fi
-    sleep 0.02
-  done
-  now=$(date +%s%N)
-  wait "$pid" || rc=$?
-  pid=
-  [ "$rc" = 0 ] || fail "$1: exit code $rc"
-  note "$1: closed, ended with 0 after $(((now - start) / 1000000)) ms"
-}
-
 launch
 first_size="${WIDTH}x$HEIGHT"
 [ "$(xdotool getwindowname "$wid")" = "Conway's Game of Life" ] || fail "window title"
@@ -148,11 +34,17 @@ check_world_colours idle1
 crop idle1 205 5 200 12 label
 label_colours=$(colours "$shots/idle1-label.png")
 [[ $label_colours == *"$BLACK"* && $label_colours == *"$LIME"* ]] || fail "label is not lime on black: $label_colours"
+# The tails of the "g"s show below the digits' baseline (antialiased, so
+# mostly green short of lime), on black.
+crop idle1 205 17 200 3 label-tails
+tail_colours=$(colours "$shots/idle1-label-tails.png")
+[[ $tail_colours == *"$BLACK"* ]] && grep -q '#00[89A-F][0-9A-F]00' <<<"$tail_colours" ||
+  fail "the label's descenders are cut: $tail_colours"
 settle 0.3
 shot idle2
 world idle2
 [ "$(differing_pixels "$shots/idle1-world.png" "$shots/idle2-world.png")" = 0 ] || fail "the world moved while idle"
-note "idle: two world colours, lime label on black, world still"
+note "idle: two world colours, lime label on black with its descenders, world still"
 
 # A fresh random world, so that the animation has plenty to change: the
 # built-in group opened, then "<random>" and Set.
@@ -292,30 +184,6 @@ check_world_colours after-fifo
 note "a FIFO: a message, the world kept, the next command carried out"
 close_within_a_second "closed after the FIFO"
 
-# The live cells of a shot's world, as "x,y " in device pixels, row by row.
-alive_pixels() { world "$1"; live_pixels_of "$shots/$1-world.png" 1; }
-# The pixels a pattern of cells (rows of "O" and "."), placed at (100, 100),
-# covers when each cell is k x k device pixels, in the same order.
-expected_pixels() {
-  local k=$1 pattern=$2 r=0 line c dy dx
-  while IFS= read -r line; do
-    for ((dy = 0; dy < k; dy++)); do
-      for ((c = 0; c < ${#line}; c++)); do
-        [ "${line:c:1}" = O ] || continue
-        for ((dx = 0; dx < k; dx++)); do printf '%d,%d ' $(((100 + c) * k + dx)) $(((100 + r) * k + dy)); done
-      done
-    done
-    r=$((r + 1))
-  done <<<"$pattern"
-}
-# The client y range "top bottom" of the highlighted (blue) row in a shot's
-# tree, read down the tree's right-hand column of pixels.
-highlighted_rows() {
-  convert "$shots/$1.png" -crop "1x440+$((X + 185))+$((Y + 86))" +repage txt:- |
-    sed -n 's/^0,\([0-9]*\): *(\([0-9]*\),[0-9]*,\([0-9]*\).*/\1 \2 \3/p' |
-    awk -v y0=86 '$3 - $2 > 80 {if (!n++) t = $1; b = $1} END {if (n) print t + y0, b + y0}'
-}
-sign_part() { crop "$1" 410 1 $((WIDTH - 415)) 18 sign; }
 
 # Entries for the starts below: a file that takes minutes to read at any
 # speed (a terabyte of holes, no disk used), and a pattern twelve directories

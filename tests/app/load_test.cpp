@@ -8,7 +8,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
+#include <QClipboard>
+#include <QDropEvent>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QUrl>
 #include <QTimer>
 
 #include <sys/stat.h>
@@ -26,22 +30,6 @@ bool is_open_here(const QString& path) {
         if (fd.symLinkTarget() == canonical) return true;
     return false;
 }
-
-// A FIFO whose reader is let through at the end of the test, so that a
-// reader that blocked in open() fails this test instead of hanging the next.
-class Fifo {
-public:
-    explicit Fifo(QString path) : path_(std::move(path)) { ok_ = mkfifo(qPrintable(path_), 0600) == 0; }
-    ~Fifo() {
-        const int fd = open(qPrintable(path_), O_WRONLY | O_NONBLOCK);
-        if (fd >= 0) close(fd);
-    }
-    bool ok() const { return ok_; }
-
-private:
-    QString path_;
-    bool ok_ = false;
-};
 
 // A file that takes minutes to read at any reader's speed and costs no disk:
 // a terabyte of holes, zero bytes to every reader.
@@ -65,11 +53,15 @@ class LoadTest : public QObject {
     // A shown window on a fresh random world, loading `endless` (made here).
     void start_endless_load(const QString& endless) {
         write_endless_file(endless);
+        start_long_load(endless);
+    }
+    // The same for a long file made by the test.
+    void start_long_load(const QString& path) {
         window = std::make_unique<TestWindow>();
         window->show();
         QTRY_COMPARE(colours(world_shown()).size(), 2);
-        window->cmdstr.put(endless);
-        QTRY_VERIFY(is_open_here(endless));
+        window->post(path);
+        QTRY_VERIFY(is_open_here(path));
     }
     // The world in a frame painted after the worker's last command.
     QImage settled_world() {
@@ -171,6 +163,74 @@ private slots:
         qInfo("load given up %lld ms after Set", given_up_ms);
     }
 
+    // A load given up for one that fails to open: the world shown is the one
+    // from before both, not the first load's half-read grid (blank for
+    // holes, full rows for the RLE).
+    void a_given_up_load_then_a_failed_one_keep_the_world_from_before_data() {
+        QTest::addColumn<QString>("long_load");
+        QTest::newRow("a terabyte of holes") << "endless.cells";
+        QTest::newRow("full rows, then holes") << "long.lif";
+    }
+    void a_given_up_load_then_a_failed_one_keep_the_world_from_before() {
+        QFETCH(QString, long_load);
+        const QString path = folder->path("cells/" + long_load);
+        if (long_load == "long.lif") {
+            write_file(path, "x = 1024, y = 1024\n" + QByteArray("1024o$").repeated(100'000));
+            QVERIFY(QFile::resize(path, qint64(1) << 40));
+        }
+        long_load == "long.lif" ? start_long_load(path) : start_endless_load(path);
+        const QImage before = world_shown();
+        window->press_set(window->add_file_leaf("gone.cells", folder->path("cells/gone.cells")));
+        QTRY_VERIFY(window->findChild<QMessageBox*>("loadFailure"));
+        QVERIFY(!is_open_here(path));
+        QCOMPARE(settled_world(), before);
+    }
+
+    // A paste during a load of minutes gives it up at once; a paste that is
+    // no pattern then leaves the world from before the load.
+    void a_paste_during_a_long_load_runs_at_once_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("live");
+        QTest::newRow("a pattern") << "OOO\n" << 3;
+        QTest::newRow("a letter") << "a" << -1;
+    }
+    void a_paste_during_a_long_load_runs_at_once() {
+        QFETCH(QString, text);
+        QFETCH(int, live);
+        const QString endless = folder->path("cells/endless.cells");
+        start_endless_load(endless);
+        const QImage before = settled_world();
+        QGuiApplication::clipboard()->setText(text);
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QTest::keyClick(window->treeView1, Qt::Key_V, Qt::ControlModifier);
+        QTRY_VERIFY(!is_open_here(endless));
+        if (live > 0) {
+            QTRY_COMPARE(live_pixels(world_shown()), live);
+        } else {
+            QTRY_VERIFY(window->findChild<QMessageBox*>("loadFailure"));
+            QCOMPARE(settled_world(), before);
+        }
+    }
+
+    // A FIFO dropped on the window is refused with a notice, at once.
+    void a_dropped_fifo_is_refused() {
+        Fifo fifo(folder->path("pipe.rle"));
+        QVERIFY(fifo.ok());
+        window = std::make_unique<TestWindow>();
+        window->show();
+        const QImage before = settled_world();
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(folder->path("pipe.rle"))});
+        QDragEnterEvent enter(QPoint(400, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent dropped(QPointF(400, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &dropped);
+        QTRY_VERIFY(window->findChild<QMessageBox*>("loadFailure"));
+        QVERIFY(window->findChild<QMessageBox*>("loadFailure")->text().contains("pipe.rle"));
+        QCOMPARE(settled_world(), before);
+    }
+
     void the_world_shown_during_a_load_is_the_last_painted() {
         start_endless_load(folder->path("cells/endless.cells"));
         const QImage during = world_shown();
@@ -196,7 +256,7 @@ private slots:
         const QRect placed = sign()->geometry();
         QVERIFY(!placed.isEmpty());
         const QRect world(Tessarin::Mirvane::WORLD_ORIGIN, QSize(1024, 1024));
-        for (const QRect& kept : {window->panel1->geometry(), Tessarin::Mirvane::LABEL_RECT, world})
+        for (const QRect& kept : {window->panel1->geometry(), Tessarin::Mirvane::LABEL_MOST, world})
             QVERIFY2(!placed.intersects(kept), qPrintable(QString("sign at %1,%2 %3x%4").arg(placed.x()).arg(placed.y())
                                                               .arg(placed.width()).arg(placed.height())));
 
@@ -218,6 +278,7 @@ private slots:
         QTest::newRow("size unknown") << qint64(5 << 20) << qint64(-1) << "Loading a.lif: 5.0 MiB read";
         QTest::newRow("grown past its size") << qint64(3000) << qint64(2048) << "Loading a.lif: 2.9 KiB read";
         QTest::newRow("a terabyte") << (qint64(1) << 39) << (qint64(1) << 40) << "Loading a.lif: 512.0 GiB of 1.0 TiB (50 %)";
+        QTest::newRow("pasted text") << qint64(1 << 20) << qint64(4 << 20) << "Loading the pasted text: 1.0 MiB of 4.0 MiB (25 %)";
     }
     void describe_says_what_and_how_far() {
         QFETCH(qint64, read);
@@ -225,7 +286,8 @@ private slots:
         QFETCH(QString, expected);
         const QLocale saved;
         QLocale::setDefault(QLocale::c());  // the figures as the table writes them
-        const QString described = Tessarin::LoadingSign::describe("/any/dir/a.lif", read, size);
+        const QString path = QString(QTest::currentDataTag()) == "pasted text" ? QString() : "/any/dir/a.lif";
+        const QString described = Tessarin::LoadingSign::describe(path, read, size);
         QLocale::setDefault(saved);
         QCOMPARE(described, expected);
     }
@@ -242,8 +304,8 @@ private slots:
         QTRY_VERIFY(notice->isVisible());
         QCOMPARE(notice->windowModality(), Qt::NonModal);
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
-        const int64_t steps = window->steps;
-        QTRY_VERIFY(window->steps > steps);
+        const int64_t steps = window->steps();
+        QTRY_VERIFY(window->steps() > steps);
 
         // The program's loop ends when the window closes, notice or not.
         QTimer::singleShot(0, window.get(), [this] { window->close(); });
@@ -267,7 +329,7 @@ private slots:
         window->press_set(window->builtin("<clear>"));
         QTRY_COMPARE(colours(world_shown()), QSet<QRgb>{DEAD});
 
-        window->cmdstr.put(path);
+        window->post(path);
         QTRY_VERIFY(is_open_here(path));
         const int let_go = BackgroundThread::left_running();
         QVERIFY(window->close());

@@ -64,7 +64,9 @@ private slots:
         // Nothing of the world left of or above its corner, nor past its end.
         const QRgb background = surface.pixel(origin.x() + 1200 * int(ratio) / 2, 1);
         QCOMPARE(surface.pixel(origin - QPoint(1, -5)), background);
-        QCOMPARE(surface.pixel(origin - QPoint(-5, 1)), background);
+        // Above the corner lies the counter's box, down to the world's edge.
+        QCOMPARE(surface.pixel(origin - QPoint(-5, 1)), qRgb(0, 0, 0));
+        QCOMPARE(surface.pixel(origin + QPoint(qRound(300 * ratio), -1)), background);
         QCOMPARE(surface.pixel(origin + QPoint(1024 * k, 5)), background);
         QCOMPARE(surface.pixel(origin + QPoint(5, 1024 * k)), background);
     }
@@ -82,7 +84,7 @@ private slots:
     // covers the label's rectangle times the ratio.
     void the_counter_is_scaled_with_the_window() {
         const QImage shown = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        const QRect box = Tessarin::Mirvane::LABEL_RECT;
+        const QRect box = label_box(window->font());
         const QRect device(QPoint(std::ceil(box.left() * ratio), std::ceil(box.top() * ratio)),
                            QPoint(std::floor((box.right() + 1) * ratio) - 1, std::floor((box.bottom() + 1) * ratio) - 1));
         int black = 0, lime = 0;
@@ -96,6 +98,38 @@ private slots:
         QVERIFY(lime > 0);
         QCOMPARE(shown.pixel(device.topLeft()), qRgb(0, 0, 0));
         QCOMPARE(shown.pixel(device.bottomRight()), qRgb(0, 0, 0));
+    }
+
+    // The counter's text drawn without a box, in the window's font at this
+    // ratio: every pixel it lights, the "g"'s tail included, lies inside
+    // the box, which stays above the world; and the window shows them all.
+    void the_counter_box_holds_the_whole_text() {
+        const QRect box = label_box(window->font());
+        QVERIFY(box.top() == 5 && box.bottom() <= 19);
+        const QString text = "generation 0";
+        Tessarin::Surface free(QSize(420, 60), Qt::black, ratio);
+        free.draw_text(Tessarin::CalculationWorker::LABEL_TEXT_ORIGIN, text, window->font(), QColor(0, 255, 0));
+        const QImage drawn = free.image();
+        // The device pixels wholly inside the box.
+        const QRect device_box(QPoint(std::ceil(box.left() * ratio), std::ceil(box.top() * ratio)),
+                               QPoint(std::floor((box.right() + 1) * ratio) - 1, std::floor((box.bottom() + 1) * ratio) - 1));
+        int lit = 0, lowest = -1;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                if (drawn.pixel(x, y) != qRgb(0, 0, 0)) {
+                    ++lit;
+                    lowest = y;
+                    QVERIFY2(device_box.contains(x, y), qPrintable(QString("text at device pixel (%1, %2), box %3 to %4")
+                                                                       .arg(x).arg(y).arg(device_box.top()).arg(device_box.bottom())));
+                }
+        QVERIFY(lit > 0);
+        qInfo("box rows %d to %d, text down to device row %d of %d to %d", box.top(), box.bottom(), lowest,
+              device_box.top(), device_box.bottom());
+        // The worker's own frame: the same pixels, none cut off.
+        const QImage painted = window->surface_copy();
+        for (int y = device_box.top(); y <= device_box.bottom(); ++y)
+            for (int x = device_box.left(); x <= device_box.right(); ++x)
+                QCOMPARE(painted.pixel(x, y), drawn.pixel(x, y));
     }
 };
 

@@ -55,8 +55,8 @@ private slots:
         QCOMPARE(window->button1->text(), QString("Start"));
         QCOMPARE(window->button2->text(), QString("Set"));
         QCOMPARE(window->size(), QSize(762, 541));
-        QVERIFY(!window->animating);
-        QCOMPARE(window->steps.load(), 0);
+        QVERIFY(!window->animating());
+        QCOMPARE(window->steps(), 0);
         QCOMPARE(window->bmp().format(), QImage::Format_BGR888);
         QVERIFY(population() > 0);  // the program opens on a random world
     }
@@ -117,7 +117,7 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), pressed);
         QTest::keyClick(pressed, Qt::Key(key));
         if (button == "button1") {
-            QVERIFY(window->animating);
+            QVERIFY(window->animating());
             QCOMPARE(window->button1->text(), QString("Stop"));
         } else {
             // The shown window's worker runs the command: watch its frames.
@@ -138,10 +138,10 @@ private slots:
 
     void start_and_stop_toggle_the_button() {
         QTest::mouseClick(window->button1, Qt::LeftButton);
-        QVERIFY(window->animating);
+        QVERIFY(window->animating());
         QCOMPARE(window->button1->text(), QString("Stop"));
         QTest::mouseClick(window->button1, Qt::LeftButton);
-        QVERIFY(!window->animating);
+        QVERIFY(!window->animating());
         QCOMPARE(window->button1->text(), QString("Start"));
     }
 
@@ -167,7 +167,7 @@ private slots:
             window->treeView1->addTopLevelItem(item);
         }
         window->press_set(item);
-        QVERIFY(!window->cmdstr.take().has_value());
+        QVERIFY(!window->command_pending());
     }
 
     void clear_gives_an_empty_world_in_the_next_frame() {

@@ -26,11 +26,11 @@ class WorkerTest : public QObject {
 
     // Runs one turn and returns how many step(13) calls it made.
     int turn() {
-        const int64_t before = window->steps;
+        const int64_t before = window->steps();
         if (window->worker_turn(pace, clock) != TurnOutcome::Continue) return -1;
-        return int((window->steps - before) / 13);
+        return int((window->steps() - before) / 13);
     }
-    QImage label() { return label_part(window->surface_copy()); }
+    QImage label() { return label_part(window->surface_copy(), window->font()); }
 
 private slots:
     void init() {
@@ -57,7 +57,7 @@ private slots:
     // the clock passes it; later turns add one period to the old deadline.
     void animation_paces_batches_to_the_deadline() {
         QCOMPARE(turn(), 0);  // idle
-        window->animating = true;
+        window->set_animating(true);
         clock.per_read = Ticks(100000);
         const Ticks start = clock.t;
         QCOMPARE(turn(), 4);  // reads at +1, +2, +3 are before the deadline at +3.33
@@ -70,7 +70,7 @@ private slots:
     // A frame that overran, or a long load, is caught up with one batch per
     // frame; the deadline is not restarted until animation resumes after idling.
     void overrun_is_caught_up_one_batch_per_frame() {
-        window->animating = true;
+        window->set_animating(true);
         const Ticks start = clock.t;
         QCOMPARE(turn(), 1);  // the first read is past the deadline: still one call
         QCOMPARE(pace.deadline, start + FRAME_PERIOD);
@@ -78,12 +78,12 @@ private slots:
         clock.t += 3 * FRAME_PERIOD;  // now start + 5 periods
         for (int i = 0; i < 4; ++i) QCOMPARE(turn(), 1);  // deadlines 2..5 periods are behind
         QCOMPARE(pace.deadline, start + 5 * FRAME_PERIOD);
-        window->cmdstr.put("<clear>");
+        window->post("<clear>");
         QCOMPARE(turn(), 0);  // a command turn leaves deadline and frame alone
         QCOMPARE(pace.deadline, start + 5 * FRAME_PERIOD);
-        window->animating = false;
+        window->set_animating(false);
         QCOMPARE(turn(), 0);
-        window->animating = true;
+        window->set_animating(true);
         clock.per_read = FRAME_PERIOD;
         const Ticks resumed = clock.t;
         QCOMPARE(turn(), 1);
@@ -94,7 +94,7 @@ private slots:
     // before the animation as frame 0.
     void label_is_painted_every_eighth_frame() {
         QCOMPARE(turn(), 0);
-        window->animating = true;
+        window->set_animating(true);
         QImage previous = label();
         QList<int> repainted;
         for (int animated = 1; animated <= 16; ++animated) {
@@ -117,16 +117,16 @@ private slots:
     }
     void label_shows_the_true_generation() {
         QFETCH(qint64, before);
-        window->steps = before;
-        window->animating = true;
+        window->set_steps(before);
+        window->set_animating(true);
         QCOMPARE(turn(), 1);
-        QCOMPARE(window->steps.load(), before + 13);
+        QCOMPARE(window->steps(), before + 13);
         QCOMPARE(label(), expected_label(before + 13, window->font()));
     }
 
     // Drawn in the window's font, changed after construction as well; a
-    // font this tall reaches far below the 12-pixel box, and nothing may
-    // show outside it however often the label is repainted.
+    // font this tall reaches below the room above the world, and nothing
+    // may show outside the box however often the label is repainted.
     void label_is_drawn_in_the_window_font_inside_its_box() {
         QFont tall = window->font();
         tall.setPixelSize(22);
@@ -134,12 +134,32 @@ private slots:
         const QImage before = window->surface_copy();
         for (int i = 0; i < 20; ++i) QCOMPARE(turn(), 0);
         const QImage after = window->surface_copy();
-        QCOMPARE(label_part(after), expected_label(0, tall));
-        QVERIFY(label_part(after) != expected_label(0, QFont()));
-        const QRect box = Tessarin::Mirvane::LABEL_RECT;
+        QCOMPARE(label_part(after, tall), expected_label(0, tall));
+        QVERIFY(label_part(after, tall) != expected_label(0, QFont()));
+        const QRect box = label_box(tall);
+        QCOMPARE(box.bottom(), Tessarin::Mirvane::WORLD_ORIGIN.y() - 1);  // as tall as the room allows
         for (int y = 0; y < Tessarin::Mirvane::WORLD_ORIGIN.y(); ++y)
             for (int x = box.left() - 5; x < after.width(); ++x)
                 if (!box.contains(x, y)) QCOMPARE(after.pixel(x, y), before.pixel(x, y));
+    }
+
+    // Back to a small font: the rows the tall box covered below the small
+    // one are cleared to the window's colour, not left black.
+    void a_smaller_font_leaves_no_black_rows_below_its_box() {
+        const QImage before = window->surface_copy();
+        QFont tall = window->font(), small = window->font();
+        tall.setPixelSize(22);
+        small.setPixelSize(6);
+        window->setFont(tall);
+        QCOMPARE(turn(), 0);
+        window->setFont(small);
+        QCOMPARE(turn(), 0);
+        const QRect box = label_box(small);
+        QVERIFY(box.bottom() < label_box(tall).bottom());
+        const QImage after = window->surface_copy();
+        QCOMPARE(label_part(after, small), expected_label(0, small));
+        for (int y = box.bottom() + 1; y < Tessarin::Mirvane::WORLD_ORIGIN.y(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x) QCOMPARE(after.pixel(x, y), before.pixel(x, y));
     }
 
     // The system shows the thread by its first 15 characters, niced below
@@ -169,15 +189,15 @@ private slots:
         window->show();
         QTRY_COMPARE(label(), expected_label(0, window->font()));
         QTest::mouseClick(window->button1, Qt::LeftButton);
-        QTRY_VERIFY(window->steps > 0);
+        QTRY_VERIFY(window->steps() > 0);
         QTest::qWait(200);
         QTest::mouseClick(window->button1, Qt::LeftButton);
         QCOMPARE(window->button1->text(), QString("Start"));
         QTest::qWait(150);  // the frame being computed ends at its deadline
-        const int64_t stopped = window->steps;
+        const int64_t stopped = window->steps();
         QTRY_COMPARE(label(), expected_label(stopped, window->font()));
         QTest::qWait(250);
-        QCOMPARE(window->steps.load(), stopped);
+        QCOMPARE(window->steps(), stopped);
         QCOMPARE(label(), expected_label(stopped, window->font()));
     }
 
@@ -198,10 +218,10 @@ private slots:
     void closing_while_animating_ends_cleanly() {
         window->show();
         QTest::mouseClick(window->button1, Qt::LeftButton);
-        QTRY_VERIFY(window->steps > 0);
+        QTRY_VERIFY(window->steps() > 0);
         const int let_go = Tessarin::BackgroundThread::left_running();
         QVERIFY(window->close());
-        QVERIFY(!window->animating);
+        QVERIFY(!window->animating());
         window.reset();
         QCOMPARE(Tessarin::BackgroundThread::left_running(), let_go);  // it ended, and was joined
     }

@@ -1,0 +1,31 @@
+#pragma once
+// Which reader a pattern's text asks for, when no file extension tells: a
+// paste, or a file of another extension. Only the lines up to the first one
+// that decides are read, which for any real pattern is its first few.
+
+namespace Tessarin {
+
+class PatternStream;
+
+enum class ContentReader {
+    Plaintext,  // CellsFile::ReadCellsFile
+    Life,       // CellsFile::ReadLifeFile, which finds RLE and Life 1.06 itself
+    Binary,     // control characters: no text, so no pattern
+};
+
+// Reads `sr` up to the line that decides, trimming every line:
+// - a first non-empty line that is an RLE header or "#Life 1.06" (in any
+//   case), as the Life reader takes it, asks for that reader;
+// - a "#P" or "#Life 1.05" line does too; other "#" lines decide nothing;
+// - so does an RLE header on the first other line after them, where the
+//   Life reader still looks for one;
+// - a "!" line asks for plaintext;
+// - the first row that holds an "O" asks for plaintext, else one that
+//   holds a "*" for the Life reader; rows of neither decide nothing.
+// Binary instead when a control character other than white space came
+// before the line that decides: no pattern text holds one, and a plaintext
+// reading of a binary file would set a cell for every "O" byte in it.
+// Plaintext when nothing decides: neither reader sets a cell then.
+ContentReader reader_for_content(PatternStream& sr);
+
+}  // namespace Tessarin

@@ -1,0 +1,103 @@
+// Reading a pattern whose format its content tells: a paste, or a dropped
+// file whose extension selects no reader.
+#include "cells_file.h"
+
+#include "content_format.h"
+#include "file_names.h"
+#include "life.h"
+#include "load_progress.h"
+#include "pattern_stream.h"
+#include "regular_file.h"
+
+#include <QBuffer>
+#include <QFile>
+
+#include <algorithm>
+#include <iterator>
+#include <stdexcept>
+
+namespace Tessarin {
+
+namespace {
+
+const QString kOverBound = QStringLiteral("over 64 MiB");
+static_assert(CellsFile::kMostPatternText == 64 * 1024 * 1024, "kOverBound names the bound");
+
+bool has_live_cell(const life_data2& grid) {
+    return std::any_of(std::begin(grid.data), std::end(grid.data), [](uint32_t w) { return w != 0; });
+}
+
+// Two passes over `device` from its start: one that reads the lines that
+// tell the reader, then the reading itself from a cleared grid. Only the
+// second is told to `progress`. False, with the grid untouched, for binary
+// data.
+bool read_by_content(QIODevice& device, const std::atomic<bool>& abandon, LoadProgress* progress) {
+    ContentReader reader;
+    {
+        PatternStream sniffed(&device, abandon);
+        reader = reader_for_content(sniffed);
+    }
+    if (reader == ContentReader::Binary)
+        return false;
+    if (!device.seek(0))
+        throw std::runtime_error(device.errorString().toStdString());
+    data1->set_clear();
+    PatternStream sr(&device, abandon, progress);
+    if (reader == ContentReader::Life)
+        CellsFile::ReadLifeFile(sr);
+    else
+        CellsFile::ReadCellsFile(sr);
+    return true;
+}
+
+[[noreturn]] void refuse_file(const QString& fname, const QString& reason) {
+    throw std::runtime_error((shown_file_name(fname) + QStringLiteral(": ") + reason).toStdString());
+}
+
+}  // namespace
+
+void CellsFile::OpenText(const QString& text, const std::atomic<bool>& abandon, LoadProgress* progress) {
+    if (abandon.load())
+        throw LoadAbandoned();
+    if (text.isEmpty())
+        throw std::runtime_error("The pasted text is empty.");
+    if (text.size() > kMostPatternText)
+        throw std::runtime_error(("The pasted text is too long to be a pattern: " + kOverBound + ".").toStdString());
+    // Read as a file of this text is read, so that the two give one world.
+    QByteArray bytes = text.toUtf8();
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    if (progress)
+        progress->total_size.store(bytes.size());
+    if (!read_by_content(buffer, abandon, progress))
+        throw std::runtime_error("The pasted text is not a pattern: it holds control characters.");
+    if (!has_live_cell(*data1))
+        throw std::runtime_error("The pasted text is not a pattern: no live cell is set.");
+}
+
+void CellsFile::OpenDroppedFile(const QString& fname, const std::atomic<bool>& abandon, LoadProgress* progress) {
+    const QString ext = LowerExtension(fname);
+    if (ext == u".cells" || ext == u".lif" || ext == u".life") {
+        LoadProgress unwatched;
+        OpenFile(fname, abandon, progress ? *progress : unwatched);
+        return;
+    }
+    if (abandon.load())
+        throw LoadAbandoned();
+    QFile file;
+    open_regular_file(fname, file);
+    if (file.size() > kMostPatternText)
+        refuse_file(fname, QStringLiteral("too large to be read as a pattern (") + kOverBound + u')');
+    if (progress)
+        progress->total_size.store(file.size() > 0 ? file.size() : -1);
+    const bool text = read_by_content(file, abandon, progress);
+    if (file.error() != QFileDevice::NoError)
+        refuse_file(fname, file.errorString());
+    if (!text)
+        refuse_file(fname, QStringLiteral("not a pattern: binary data, not text"));
+    if (!has_live_cell(*data1))
+        refuse_file(fname, file.pos() == 0 ? QStringLiteral("not a pattern: the file is empty")
+                                             : QStringLiteral("not a pattern: no live cell is set"));
+}
+
+}  // namespace Tessarin

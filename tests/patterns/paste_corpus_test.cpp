@@ -1,0 +1,132 @@
+// The text of every real file, pasted, gives the world that loading the file
+// gives: the real files of the shared corpus and the shipped library. A file
+// whose extension selects no reader (an RLE file) is loaded under a .lif
+// name, as a user would rename it to load it today.
+#include "cells_file.h"
+#include "grid_probe.h"
+#include "life.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <iterator>
+
+using Tessarin::CellsFile;
+
+namespace {
+
+const std::atomic<bool> kNever{false};
+
+QStringList files_under(const char* dir) {
+    QStringList files;
+    QDirIterator it(QString::fromUtf8(dir), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (!path.endsWith(QStringLiteral("/MANIFEST.md")))
+            files << path;
+    }
+    files.sort();
+    return files;
+}
+
+// The text as loading the file decodes it: UTF-8 unless a byte-order mark
+// names another encoding.
+QString decoded_text(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QTextStream stream(&file);
+    return stream.readAll();
+}
+
+bool read_by_extension(const QString& ext) {
+    return ext == u".cells" || ext == u".lif" || ext == u".life";
+}
+
+struct Outcome {
+    std::vector<Cell> cells;
+    std::string error;
+};
+
+Outcome pasted(const QString& text) {
+    fill_marker_world();
+    try {
+        CellsFile::OpenText(text, kNever);
+    } catch (const std::exception& e) {
+        return {{}, e.what()};
+    }
+    return {live_cells(), {}};
+}
+
+// A file whose reader sets no cell but whose text asks for the other
+// reader: "*" rows saved as plaintext. Pasted, it gives that reader's world.
+const char* const kReadByTheOtherReader[] = {"cells/atanson322-3enginecordershipeater-stars.cells"};
+
+bool read_by_the_other_reader(const QString& path) {
+    return std::any_of(std::begin(kReadByTheOtherReader), std::end(kReadByTheOtherReader),
+                       [&](const char* file) { return path.endsWith(QLatin1String(file)); });
+}
+
+std::vector<Cell> loaded_as(const QString& path, const QString& ext, QTemporaryDir& dir) {
+    QString loaded_path = path;
+    if (CellsFile::LowerExtension(path) != ext) {
+        loaded_path = dir.filePath(QStringLiteral("renamed") + ext);
+        QFile::remove(loaded_path);
+        EXPECT_TRUE(QFile::copy(path, loaded_path));
+    }
+    fill_marker_world();
+    EXPECT_NO_THROW(CellsFile::OpenFile(loaded_path)) << path.toStdString();
+    return live_cells();
+}
+
+// Loaded with cells: pasted, the same cells. Loaded empty: refused, as a
+// text that sets no cell, is empty or is binary data.
+void expect_pasted_as_loaded(const QString& path, QTemporaryDir& dir) {
+    const QString ext = CellsFile::LowerExtension(path);
+    const std::vector<Cell> loaded = loaded_as(path, read_by_extension(ext) ? ext : QStringLiteral(".lif"), dir);
+    const QString text = decoded_text(path);
+    const Outcome outcome = pasted(text);
+    if (read_by_the_other_reader(path)) {
+        ASSERT_TRUE(loaded.empty()) << path.toStdString();
+        EXPECT_EQ(outcome.cells, loaded_as(path, ext == u".cells" ? QStringLiteral(".lif") : QStringLiteral(".cells"), dir));
+        EXPECT_FALSE(outcome.cells.empty()) << path.toStdString();
+        return;
+    }
+    EXPECT_EQ(outcome.cells, loaded) << path.toStdString();
+    if (!loaded.empty()) {
+        EXPECT_EQ(outcome.error, "") << path.toStdString();
+        return;
+    }
+    const std::string refusals[] = {"The pasted text is empty.",
+                                    "The pasted text is not a pattern: no live cell is set.",
+                                    "The pasted text is not a pattern: it holds control characters."};
+    EXPECT_NE(std::find(std::begin(refusals), std::end(refusals), outcome.error), std::end(refusals))
+        << path.toStdString() << ": " << outcome.error;
+}
+
+void expect_all_pasted_as_loaded(const QStringList& files) {
+    QTemporaryDir dir;
+    for (const QString& path : files)
+        expect_pasted_as_loaded(path, dir);
+}
+
+TEST(PastedFiles, CorpusGivesTheWorldsOfItsFiles) {
+    const QStringList files = files_under(TESSARIN_CORPUS_DIR);
+    if (files.isEmpty())
+        GTEST_SKIP() << "no shared corpus at " << TESSARIN_CORPUS_DIR;
+    expect_all_pasted_as_loaded(files);
+}
+
+TEST(PastedFiles, LibraryGivesTheWorldsOfItsFiles) {
+    const QStringList files = files_under(TESSARIN_CELLS_DIR);
+    ASSERT_GE(files.size(), 40);
+    expect_all_pasted_as_loaded(files);
+}
+
+}  // namespace

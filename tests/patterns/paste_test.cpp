@@ -1,0 +1,170 @@
+// Pasted text, read by the reader its content asks for: each format, the
+// usual ways text is copied, what is not a pattern, the bound and a stop.
+#include "cells_file.h"
+#include "grid_probe.h"
+#include "life.h"
+#include "load_progress.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <string_view>
+#include <thread>
+
+using Tessarin::CellsFile;
+
+namespace {
+
+const std::atomic<bool> kNever{false};
+
+const std::vector<Cell> kGlider100 = {{100, 101}, {101, 102}, {102, 100}, {102, 101}, {102, 102}};
+const std::vector<Cell> kGlider512 = {{512, 513}, {513, 514}, {514, 512}, {514, 513}, {514, 514}};
+// The glider "bo$2bo$3o!" of a 3 x 3 RLE, centred.
+const std::vector<Cell> kGliderRle = {{510, 511}, {511, 512}, {512, 510}, {512, 511}, {512, 512}};
+
+struct Pasted {
+    const char* name;
+    const char16_t* text;
+    std::vector<Cell> cells;
+};
+
+void PrintTo(const Pasted& p, std::ostream* os) { *os << p.name; }
+
+class PastedPattern : public testing::TestWithParam<Pasted> {};
+
+TEST_P(PastedPattern, LoadsTheCellsItsFormatGives) {
+    fill_marker_world();
+    ASSERT_NO_THROW(CellsFile::OpenText(QString::fromUtf16(GetParam().text), kNever));
+    EXPECT_EQ(live_cells(), GetParam().cells);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, PastedPattern,
+    testing::Values(
+        Pasted{"Plaintext", u"!Name: Glider\n!\n.O\n..O\nOOO\n", kGlider100},
+        Pasted{"PlaintextWithoutComments", u".O\n..O\nOOO", kGlider100},
+        // Rows of dots decide nothing; the first row with an "O" does.
+        Pasted{"PlaintextAfterDeadRows", u"....\n.OO.\n", {{101, 101}, {101, 102}}},
+        // As the plaintext reader has it: a "#" line is a row, an empty line too.
+        Pasted{"PlaintextAfterHashLine", u"#N Pair\n\nOO\n", {{102, 100}, {102, 101}}},
+        // An RLE header on a "#" line after the first is no header for the Life reader.
+        Pasted{"PlaintextAfterHashHeader", u"#N n\n#C x = 2, y = 1\nOO", {{102, 100}, {102, 101}}},
+        Pasted{"Life105", u"#Life 1.05\n#D Glider\n#P -1 -1\n.*.\n..*\n***\n",
+               {{511, 512}, {512, 513}, {513, 511}, {513, 512}, {513, 513}}},
+        Pasted{"Life105OriginFirst", u"#P 0 0\n.*\n..*\n***", kGlider512},
+        Pasted{"Life105XlifeComment", u"#O Someone\n#P\n.*\n..*\n***", kGlider512},
+        Pasted{"Life105RowsOnly", u".*\n..*\n***", kGlider512},
+        // Another program's header read as a data row, then rows with spaces.
+        Pasted{"Life105AfterOddRow", u"G250X-8Y-2\n  *\n", {{513, 512}}},
+        Pasted{"Life106", u"#Life 1.06\n1 0\n2 1\n0 2\n1 2\n2 2\n", kGlider512},
+        Pasted{"Life106WithComments", u"#Life 1.06\n#N Glider\n1 0\n2 1\n0 2\n1 2\n2 2", kGlider512},
+        Pasted{"Rle", u"x = 3, y = 3, rule = B3/S23\nbo$2bo$3o!\n", kGliderRle},
+        Pasted{"RleUpperCaseHeader", u"X = 3, Y = 3\nbo$2bo$3o!", kGliderRle},
+        // As a web page gives it: name and comment lines first.
+        Pasted{"RleAfterComments", u"#N Glider\n#O Someone\n#C A comment\nx = 3, y = 3, rule = B3/S23\nbo$2bo$3o!\n",
+               kGliderRle},
+        // Upper-case tags hold an "O": the header decides first.
+        Pasted{"RleUpperCaseTags", u"#C c\nx = 3, y = 3\nbO$2bO$3O!", kGliderRle},
+        // The Life reader takes a header on any first line, a "#" line too.
+        Pasted{"RleHeaderOnHashLine", u"#x = 2, y = 1\n2o!", {{511, 511}, {511, 512}}},
+        Pasted{"RleAfterEmptyLines", u"\n  \n\tx = 3, y = 3\nbo$2bo$3o!", kGliderRle},
+        Pasted{"RleAfterByteOrderMark", u"\uFEFF#C c\nx = 3, y = 3\nbo$2bo$3o!", kGliderRle},
+        Pasted{"CrLfPlaintext", u"!c\r\n.O\r\n..O\r\nOOO\r\n", kGlider100},
+        Pasted{"CrPlaintext", u"!c\r.O\r..O\rOOO", kGlider100},
+        Pasted{"CrLfLife105", u"#Life 1.05\r\n.*\r\n..*\r\n***\r\n", kGlider512},
+        Pasted{"CrLife105", u"#Life 1.05\r.*\r..*\r***", kGlider512},
+        Pasted{"CrLfRleAfterComments", u"#N Glider\r\n#C c\r\nx = 3, y = 3\r\nbo$\r\n2bo$3o!\r\n", kGliderRle},
+        Pasted{"CrRleAfterComments", u"#N Glider\r#C c\rx = 3, y = 3\rbo$2bo$3o!\r", kGliderRle},
+        Pasted{"CrLife106", u"#Life 1.06\r1 0\r2 1\r0 2\r1 2\r2 2\r", kGlider512},
+        // One letter O is a one-cell plaintext pattern.
+        Pasted{"OneLetterO", u"O", {{100, 100}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct NotAPattern {
+    const char* name;
+    std::u16string_view text;
+    const char* message;
+};
+
+void PrintTo(const NotAPattern& p, std::ostream* os) { *os << p.name; }
+
+class PastedNonPattern : public testing::TestWithParam<NotAPattern> {};
+
+// The message says why; the world is the caller's to restore.
+TEST_P(PastedNonPattern, IsRefusedWithItsReason) {
+    try {
+        const std::u16string_view text = GetParam().text;
+        CellsFile::OpenText(QString::fromUtf16(text.data(), qsizetype(text.size())), kNever);
+        ADD_FAILURE() << "no exception";
+    } catch (const Tessarin::LoadAbandoned&) {
+        ADD_FAILURE() << "abandoned";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), GetParam().message);
+    }
+}
+
+using namespace std::string_view_literals;
+const char kNoCell[] = "The pasted text is not a pattern: no live cell is set.";
+const char kControls[] = "The pasted text is not a pattern: it holds control characters.";
+
+INSTANTIATE_TEST_SUITE_P(Texts, PastedNonPattern,
+                         testing::Values(NotAPattern{"Empty", u"", "The pasted text is empty."},
+                                         NotAPattern{"OneLetter", u"a", kNoCell},
+                                         NotAPattern{"Words", u"Hello, world\n", kNoCell},
+                                         NotAPattern{"WhiteSpace", u" \n\t\r\n", kNoCell},
+                                         NotAPattern{"LowerCaseO", u"ooo\n", kNoCell},
+                                         NotAPattern{"Life105TitleOnly", u"#Life 1.05\n", kNoCell},
+                                         NotAPattern{"Life106TitleOnly", u"#Life 1.06\n", kNoCell},
+                                         NotAPattern{"Life106WithoutTitle", u"1 2\n3 4\n", kNoCell},
+                                         NotAPattern{"RleHeaderOnly", u"x = 3, y = 3\n", kNoCell},
+                                         NotAPattern{"RleBodyOnly", u"bo$2bo$3o!", kNoCell},
+                                         // Binary data: the "O" bytes are no plaintext cells.
+                                         NotAPattern{"NulCharacters", u"OO\0\0"sv, kControls},
+                                         NotAPattern{"BinaryBeforeTheRows", u"\x89PNG\r\n\x1a\nO"sv, kControls}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// One text of the bound and a character, made once: refused at once over the
+// bound, and read up to the stop at the bound.
+TEST(PastedText, OverTheBoundIsRefusedAndAtItIsRead) {
+    QString text(CellsFile::kMostPatternText + 1, u'.');
+    text[0] = u'O';
+    text[1] = u'\n';
+    for (qsizetype i = 81; i < text.size(); i += 80)
+        text[i] = u'\n';
+    try {
+        CellsFile::OpenText(text, kNever);
+        ADD_FAILURE() << "no exception";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "The pasted text is too long to be a pattern: over 64 MiB.");
+    }
+    text.chop(1);
+    std::atomic<bool> stop{false};
+    Tessarin::LoadProgress progress;
+    std::thread watcher([&] {
+        while (progress.bytes_read.load() == 0)
+            std::this_thread::yield();
+        stop = true;
+    });
+    EXPECT_THROW(CellsFile::OpenText(text, stop, &progress), Tessarin::LoadAbandoned);
+    watcher.join();
+    EXPECT_EQ(progress.total_size.load(), CellsFile::kMostPatternText);
+    EXPECT_LT(progress.bytes_read.load(), CellsFile::kMostPatternText);
+}
+
+TEST(PastedText, FlagRaisedBeforehandLeavesTheWorld) {
+    fill_marker_world();
+    const life_data2 before = *data1;
+    const std::atomic<bool> stop{true};
+    EXPECT_THROW(CellsFile::OpenText(QStringLiteral("OOO"), stop), Tessarin::LoadAbandoned);
+    EXPECT_TRUE(same_world(&before, data1));
+}
+
+TEST(PastedText, TellsTheBytesRead) {
+    Tessarin::LoadProgress progress;
+    CellsFile::OpenText(QStringLiteral("!\u00e9\nOOO\n"), kNever, &progress);
+    EXPECT_EQ(progress.total_size.load(), 8);  // the text as UTF-8
+    EXPECT_EQ(progress.bytes_read.load(), 8);
+}
+
+}  // namespace
