@@ -43,6 +43,19 @@ public:
         bits_[h1] |= tail;
     }
 
+    // Column col + k alive for every bit k set in `bits` (wrapping past
+    // 1023). Without branches, so that a reader can call it for every
+    // character with `bits` 0 where nothing is alive.
+    void addBits(uint32_t col, uint64_t bits) {
+        const uint32_t from = col & 1023, h0 = from >> 6, shift = from & 63;
+        const uint64_t low = bits << shift;
+        const uint64_t high = (bits >> 1) >> (63 - shift);  // two shifts: one by 64 is undefined
+        bits_[h0] |= low;
+        bits_[h0 + 1] |= high;
+        lo_ = std::min(lo_, bits != 0 ? h0 : lo_);
+        hi_ = std::max(hi_, high != 0 ? h0 + 1 : low != 0 ? h0 : hi_);
+    }
+
     // ORs what was gathered into `row` (wrapped) of `grid` and starts afresh.
     void flush(life_data2& grid, uint32_t row) {
         if (lo_ > hi_)
