@@ -8,23 +8,80 @@
 namespace Tessarin {
 
 namespace {
-// Characters decoded per read: large enough to amortise the calls, small
-// enough that a big file is never held whole and a stop request is seen
-// within milliseconds.
+// Bytes decoded per read: large enough to amortise the calls, small enough
+// that a big file is never held whole and a stop request is seen within
+// milliseconds.
 constexpr qint64 kChunk = 1 << 16;
+
+// How many bytes at the end of `bytes` begin a UTF-8 character that they do
+// not finish.
+qsizetype unfinished_utf8(QByteArrayView bytes) {
+    for (qsizetype back = 1; back <= 3 && back <= bytes.size(); ++back) {
+        const auto b = static_cast<unsigned char>(bytes[bytes.size() - back]);
+        if ((b & 0xC0) == 0x80)
+            continue;  // a continuation byte
+        const qsizetype length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+        return length > back ? back : 0;
+    }
+    return 0;
+}
+
 }  // namespace
 
 PatternStream::PatternStream(QIODevice* device, const std::atomic<bool>& abandon, LoadProgress* progress)
-    : stream_(device), abandon_(abandon), progress_(progress) {}
+    : device_(device), abandon_(abandon), progress_(progress) {}
 
 bool PatternStream::fill() {
-    if (abandon_.load(std::memory_order_relaxed))
-        throw LoadAbandoned();
-    buf_ = stream_.read(kChunk);
     pos_ = 0;
-    if (progress_)
-        progress_->bytes_read.store(stream_.device()->pos(), std::memory_order_relaxed);
-    return !buf_.isEmpty();
+    buf_.clear();
+    // A chunk that ends inside a character may decode to nothing yet.
+    while (buf_.isEmpty()) {
+        if (abandon_.load(std::memory_order_relaxed))
+            throw LoadAbandoned();
+        const QByteArray bytes = device_->read(kChunk);
+        if (progress_)
+            progress_->bytes_read.store(device_->pos(), std::memory_order_relaxed);
+        if (bytes.isEmpty()) {
+            if (ended_)
+                return false;
+            ended_ = true;
+            buf_ = finish();
+            return !buf_.isEmpty();
+        }
+        if (!started_) {
+            // As QTextStream chooses: by the mark, UTF-8 without one.
+            started_ = true;
+            if (const auto marked = QStringConverter::encodingForData(bytes))
+                encoding_ = *marked;
+            decoder_ = QStringDecoder(encoding_);
+        }
+        bytes_ += bytes.size();
+        // The decoder is handed whole UTF-8 characters only: one that it
+        // held between chunks would come out differently where it is broken
+        // (an unfinished one loses the byte after it), and not at all at the end.
+        const QByteArray text = held_.isEmpty() ? bytes : held_ + bytes;
+        const qsizetype unfinished = encoding_ == QStringConverter::Utf8 ? unfinished_utf8(text) : 0;
+        held_ = text.right(unfinished);
+        buf_ = decoder_(QByteArrayView(text).chopped(unfinished));
+    }
+    return true;
+}
+
+QString PatternStream::finish() {
+    if (encoding_ == QStringConverter::Utf8) {
+        // Mid-file, the byte after an unfinished UTF-8 character makes each
+        // of its bytes U+FFFD; here a line end is that byte, and is not kept.
+        if (held_.isEmpty())
+            return {};
+        QString tail = decoder_(held_ + '\n');
+        tail.chop(1);
+        return tail;
+    }
+    // UTF-16 and UTF-32, whose marks are one unit long: bytes short of a unit.
+    const bool utf16 = encoding_ == QStringConverter::Utf16 || encoding_ == QStringConverter::Utf16LE ||
+                       encoding_ == QStringConverter::Utf16BE;
+    const qint64 unit = utf16 ? 2 : 4;
+    return bytes_ % unit != 0 ? QString(QChar::ReplacementCharacter) : QString();
 }
 
 void PatternStream::skipPendingLf() {

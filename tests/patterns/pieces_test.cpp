@@ -97,6 +97,24 @@ TEST(Pieces, CrlfSplitAcrossPiecesIsOneLineEnd) {
     }
 }
 
+TEST(Pieces, Utf8CharacterBrokenByAPieceReadsAsWhole) {
+    // The column of the last cell counts the characters before it: one for a
+    // whole character, one U+FFFD for each byte of an unfinished one.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("wide.cells");
+    static life_data2 reference;
+    for (const char* character : {"\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xF0\x9F", "\xE2\x82"}) {
+        for (qsizetype before = kPiece - 3; before < kPiece; ++before) {
+            const QByteArray bytes = run(before, '.') + character + "O\n";
+            write_file(path, bytes);
+            CellsFile::OpenFile(path);
+            reference_reading(bytes, QStringLiteral(".cells"), reference);
+            EXPECT_EQ(live_cells(), live_cells(reference)) << before << " " << character;
+            EXPECT_EQ(live_cells().size(), 1u);
+        }
+    }
+}
+
 TEST(Pieces, LargeRleBodyReadsLikeItsRows) {
     // A body far larger than one piece: 300 rows, each "<n>b<n>o$" with
     // counts whose digits straddle piece boundaries somewhere.
