@@ -1,6 +1,6 @@
 #pragma once
 // A pattern file as text: decoded as QTextStream decodes it (UTF-8 unless a
-// byte-order mark at the start names UTF-16 or UTF-32), a chunk of 65,536
+// byte-order mark at the start names UTF-16 or UTF-32), a chunk of 16,384
 // bytes at a time, and cut into lines at CR, LF or CRLF. A line is handed
 // out in pieces, never more than one chunk, so a file that is one endless
 // line is never held whole. QTextStream's own readLine would hold it, and

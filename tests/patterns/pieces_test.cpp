@@ -1,5 +1,5 @@
-// Reading in pieces: lines far longer than the stream's 65,536-character
-// pieces read as they would whole, a line end or a count cut at any point
+// Reading in pieces: lines far longer than the stream's 16,384-byte chunks
+// (65,536 bytes are four of them) read as they would whole, a line end or a count cut at any point
 // reads the same, and a raised stop flag ends a load within a piece or two.
 #include "cells_file.h"
 #include "grid_probe.h"
@@ -21,7 +21,7 @@ using Tessarin::CellsFile;
 
 namespace {
 
-constexpr qsizetype kPiece = 65536;
+constexpr qsizetype kPiece = 65536;  // where one of the stream's chunks ends
 
 QByteArray run(qsizetype n, char c) { return QByteArray(n, c); }
 
