@@ -57,27 +57,37 @@ bool PatternStream::fill() {
             decoder_ = QStringDecoder(encoding_);
         }
         bytes_ += bytes.size();
-        // The decoder is handed whole UTF-8 characters only: one that it
-        // held between chunks would come out differently where it is broken
-        // (an unfinished one loses the byte after it), and not at all at the end.
+        if (encoding_ != QStringConverter::Utf8) {
+            buf_ = decoder_(bytes);
+            continue;
+        }
+        // The decoder must hold nothing between calls: it reads a character
+        // that one call leaves unfinished wrongly in the next (losing the
+        // byte after it), and not at all when the file ends. So a character
+        // that the chunk breaks waits for the next one.
         const QByteArray text = held_.isEmpty() ? bytes : held_ + bytes;
-        const qsizetype unfinished = encoding_ == QStringConverter::Utf8 ? unfinished_utf8(text) : 0;
+        const qsizetype unfinished = unfinished_utf8(text);
         held_ = text.right(unfinished);
-        buf_ = decoder_(QByteArrayView(text).chopped(unfinished));
+        buf_ = decodeUtf8(QByteArrayView(text).chopped(unfinished));
     }
     return true;
 }
 
+QString PatternStream::decodeUtf8(QByteArrayView text) {
+    // A line end in the same call leaves the decoder holding nothing. Before
+    // it, as before any byte that cannot continue it, an unfinished
+    // character reads as U+FFFD for each of its bytes.
+    QByteArray ended;
+    ended.reserve(text.size() + 1);
+    ended.append(text).append('\n');
+    QString decoded = decoder_(ended);
+    decoded.chop(1);
+    return decoded;
+}
+
 QString PatternStream::finish() {
-    if (encoding_ == QStringConverter::Utf8) {
-        // Mid-file, the byte after an unfinished UTF-8 character makes each
-        // of its bytes U+FFFD; here a line end is that byte, and is not kept.
-        if (held_.isEmpty())
-            return {};
-        QString tail = decoder_(held_ + '\n');
-        tail.chop(1);
-        return tail;
-    }
+    if (encoding_ == QStringConverter::Utf8)
+        return held_.isEmpty() ? QString() : decodeUtf8(held_);
     // UTF-16 and UTF-32, whose marks are one unit long: bytes short of a unit.
     const bool utf16 = encoding_ == QStringConverter::Utf16 || encoding_ == QStringConverter::Utf16LE ||
                        encoding_ == QStringConverter::Utf16BE;

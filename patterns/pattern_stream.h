@@ -45,6 +45,8 @@ private:
     bool fill();
     // What the bytes of a character left unfinished at the end read as.
     QString finish();
+    // UTF-8 `text`, which ends at a character boundary.
+    QString decodeUtf8(QByteArrayView text);
     // Steps over the LF of a CRLF whose CR ended the previous line.
     void skipPendingLf();
 
@@ -54,7 +56,7 @@ private:
     bool started_ = false;  // the first chunk, which may hold a byte-order mark, was read
     bool ended_ = false;
     qint64 bytes_ = 0;  // taken from the device
-    QByteArray held_;   // the start of a UTF-8 character that the last chunk broke
+    QByteArray held_;   // the start of a UTF-8 character that the last chunk ended inside
     const std::atomic<bool>& abandon_;
     LoadProgress* progress_;
     QString buf_;

@@ -99,11 +99,13 @@ TEST(Pieces, CrlfSplitAcrossPiecesIsOneLineEnd) {
 
 TEST(Pieces, Utf8CharacterBrokenByAPieceReadsAsWhole) {
     // The column of the last cell counts the characters before it: one for a
-    // whole character, one U+FFFD for each byte of an unfinished one.
+    // whole character, one U+FFFD for each byte of an unfinished one, also
+    // of unfinished ones in a row.
     QTemporaryDir dir;
     const QString path = dir.filePath("wide.cells");
     static life_data2 reference;
-    for (const char* character : {"\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xF0\x9F", "\xE2\x82"}) {
+    for (const char* character : {"\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xF0\x9F", "\xE2\x82",
+                                  "\xDA\xDA\xDA\xDA\xDA", "\xE2\x82\xF0\x9F\x98\xDA"}) {
         for (qsizetype before = kPiece - 3; before < kPiece; ++before) {
             const QByteArray bytes = run(before, '.') + character + "O\n";
             write_file(path, bytes);
