@@ -3,7 +3,7 @@
 // or pasted, to be read as one of the readers reads them or refused.
 // Built twice: pattern_fuzzer reads the input as it is, pattern_fuzzer_long
 // (TESSARIN_FUZZ_LONG) stretches every input, repeating a short segment of
-// it past one or more of the stream's 65,536-character pieces, so that long
+// it past 65,536 characters, four or more of the stream's chunks, so that long
 // lines, long counts and a line end at a piece's edge are read too while the
 // inputs themselves stay short and quick to mutate. The long ones take a
 // thousand times as long to run, so they have a target of their own.

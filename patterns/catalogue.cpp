@@ -2,6 +2,12 @@
 // Directories are listed with the system's own calls, which give names as
 // bytes: a name that is not valid UTF-8 is listed too, shown with its stray
 // bytes replaced and tagged with its exact bytes (file_names.h).
+//
+// Links may lead to one directory by many paths (a loop, a lattice of links
+// that doubles at every level) or into a tree without end for our purpose
+// (/sys). So each directory is scanned once, at the first path the scan
+// reaches it by, and the scan stops after so many entries or so much time,
+// keeping what it has; a note at the end of the tree says what was left out.
 #include "cells_file.h"
 
 #include "file_names.h"
@@ -12,26 +18,65 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <memory>
+#include <set>
+#include <utility>
 
 namespace Tessarin {
 
 namespace {
+
+// The window waits for the scan: bounds that keep it well within a second
+// and far above any pattern library.
+constexpr size_t kMaxEntries = 100000;
+constexpr std::chrono::milliseconds kMaxTime{500};
+
+// A directory's device and inode: the same directory by any path.
+using DirectoryId = std::pair<uint64_t, uint64_t>;
 
 struct Entry {
     QByteArray path;  // the full path, as bytes
     QString name;     // the file name, decoded losslessly
     bool is_dir;      // what it resolves to, links followed
     bool is_file;
+    DirectoryId id;
 };
 
+}  // namespace
+
+struct CatalogueScan {
+    std::set<DirectoryId> scanned;  // by any path
+    size_t entries = 0;             // read so far
+    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() + kMaxTime;
+    std::vector<DirectoryId> reached_again;  // passed over, as scanned already
+    std::set<DirectoryId> with_patterns;     // scanned, and gave nodes
+    bool out_of_entries = false, out_of_time = false;
+
+    bool stopped() const { return out_of_entries || out_of_time; }
+    // Counts one more entry; false once the scan is over its bounds.
+    bool take_entry() {
+        out_of_entries = out_of_entries || ++entries > kMaxEntries;
+        out_of_time = out_of_time || std::chrono::steady_clock::now() > deadline;
+        return !stopped();
+    }
+};
+
+namespace {
+
 bool resolve(const QByteArray& path, struct stat& st) { return ::stat(path.constData(), &st) == 0; }
+
+DirectoryId id_of(const struct stat& st) {
+    return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+}
 
 // The entries of `dir` but "." and "..", hidden ones included, in the order
 // of a file manager: by name ignoring case, ties by exact name, so the order
 // never depends on how the file system lists them. A directory that cannot
-// be listed lists as empty.
-std::vector<Entry> sorted_entries(const QByteArray& dir) {
+// be listed lists as empty; one that the scan's bounds cut lists what was
+// read of it.
+std::vector<Entry> sorted_entries(const QByteArray& dir, CatalogueScan& scan) {
     std::vector<Entry> entries;
     const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(dir.constData()), ::closedir);
     if (!listing)
@@ -40,11 +85,14 @@ std::vector<Entry> sorted_entries(const QByteArray& dir) {
         const QByteArray name(d->d_name);
         if (name == "." || name == "..")
             continue;
-        Entry e{dir + '/' + name, decode_file_name(name), false, false};
+        if (!scan.take_entry())
+            break;
+        Entry e{dir + '/' + name, decode_file_name(name), false, false, {}};
         struct stat st {};
         if (resolve(e.path, st)) {
             e.is_dir = S_ISDIR(st.st_mode);
             e.is_file = S_ISREG(st.st_mode);
+            e.id = id_of(st);
         }
         entries.push_back(std::move(e));
     }
@@ -75,6 +123,22 @@ QByteArray working_directory() {
     return {};
 }
 
+// Leaves, without a tag, at the end of the tree, saying what the scan left
+// out. A directory without patterns reached again leaves nothing out.
+void append_left_out(const CatalogueScan& scan, std::vector<PatternNode>& colec) {
+    const auto note = [&](const QString& text) { colec.push_back(PatternNode{text, std::nullopt, {}}); };
+    const auto again = std::count_if(scan.reached_again.begin(), scan.reached_again.end(),
+                                     [&](const DirectoryId& id) { return scan.with_patterns.count(id) != 0; });
+    if (again == 1)
+        note(QStringLiteral("(left out: 1 folder reached again through a link)"));
+    else if (again > 1)
+        note(QStringLiteral("(left out: %1 folders reached again through links)").arg(again));
+    if (scan.out_of_entries)
+        note(QStringLiteral("(left out: everything past the first %1 entries)").arg(kMaxEntries));
+    else if (scan.out_of_time)
+        note(QStringLiteral("(left out: everything not read within %1 s)").arg(kMaxTime.count() / 1000.0));
+}
+
 }  // namespace
 
 void CellsFile::RegisterFiles(std::vector<PatternNode>& colec) {
@@ -85,33 +149,35 @@ void CellsFile::RegisterFiles(std::vector<PatternNode>& colec) {
     struct stat st {};
     if (!resolve(cells, st) || !S_ISDIR(st.st_mode))
         return;
-    std::vector<DirectoryId> open_dirs;
-    RegisterFiles(cells, colec, open_dirs);
+    CatalogueScan scan;
+    scan.scanned.insert(id_of(st));
+    const size_t before = colec.size();
+    RegisterFiles(cells, colec, scan);
+    if (colec.size() > before)
+        scan.with_patterns.insert(id_of(st));
+    append_left_out(scan, colec);
 }
 
-void CellsFile::RegisterFiles(const QByteArray& dir, std::vector<PatternNode>& colec,
-                              std::vector<DirectoryId>& open_dirs) {
-    struct stat st {};
-    if (!resolve(dir, st))
-        return;
-    const DirectoryId id{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
-    if (std::find(open_dirs.begin(), open_dirs.end(), id) != open_dirs.end())
-        return;
-    open_dirs.push_back(id);
-    const std::vector<Entry> entries = sorted_entries(dir);
+void CellsFile::RegisterFiles(const QByteArray& dir, std::vector<PatternNode>& colec, CatalogueScan& scan) {
+    const std::vector<Entry> entries = sorted_entries(dir, scan);
     for (const Entry& sub : entries) {
-        if (!sub.is_dir)
+        if (!sub.is_dir || scan.stopped())
             continue;
+        if (!scan.scanned.insert(sub.id).second) {
+            scan.reached_again.push_back(sub.id);
+            continue;
+        }
         PatternNode group{QStringLiteral(":: ") + shown_file_name(sub.name) + QStringLiteral(" ::"),
                           std::nullopt, {}};
-        RegisterFiles(sub.path, group.children, open_dirs);
-        if (!group.children.empty())
+        RegisterFiles(sub.path, group.children, scan);
+        if (!group.children.empty()) {
+            scan.with_patterns.insert(sub.id);
             colec.push_back(std::move(group));
+        }
     }
     for (const Entry& file : entries)
         if (is_pattern_file(file))
             colec.push_back(PatternNode{shown_file_name(file.name), decode_file_name(file.path), {}});
-    open_dirs.pop_back();
 }
 
 }  // namespace Tessarin

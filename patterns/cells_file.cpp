@@ -10,6 +10,7 @@
 #include "regular_file.h"
 #include "rendall_header.h"
 #include "rendall_scanner.h"
+#include "row_runs.h"
 
 #include <QFile>
 
@@ -34,6 +35,7 @@ const std::atomic<bool> kNeverAbandoned{false};
 // 10 bits.
 struct LifeCursor {
     uint32_t rowOrigin = 512, colOrigin = 512, dy = 0;
+    RowRuns row;
 
     void take(const LifeLine& line) {
         switch (line.kind()) {
@@ -47,9 +49,9 @@ struct LifeCursor {
             }
             return;
         case LifeLine::Kind::Row:
-            line.forEachStar([this](uint32_t col) {
-                data1->set_s(static_cast<int>(rowOrigin + dy), static_cast<int>(colOrigin + col), true);
-            });
+            for (uint32_t w = 0; w < line.stars().size(); ++w)
+                row.addBits(colOrigin + 64 * w, line.stars()[w]);
+            row.flush(*data1, rowOrigin + dy);
             ++dy;
             return;
         }

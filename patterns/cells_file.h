@@ -18,6 +18,7 @@ class QIODevice;
 
 namespace Tessarin {
 
+struct CatalogueScan;
 struct LoadProgress;
 class PatternStream;
 class RendallHeader;
@@ -106,14 +107,10 @@ public:
     static const QRegularExpression rx_rendall_data;
 
 private:
-    // A directory's device and inode: the same directory by any path.
-    using DirectoryId = std::pair<uint64_t, uint64_t>;
     // Scans the directory at path `dir` (bytes, as the file system has it)
-    // into `colec`. `open_dirs` holds the directories being scanned above
-    // it, so that a symbolic link back up the tree ends the descent instead
-    // of looping.
-    static void RegisterFiles(const QByteArray& dir, std::vector<PatternNode>& colec,
-                              std::vector<DirectoryId>& open_dirs);
+    // into `colec`, within the bounds that `scan` keeps and passing over
+    // every directory that it has scanned already.
+    static void RegisterFiles(const QByteArray& dir, std::vector<PatternNode>& colec, CatalogueScan& scan);
     static void ReadRendallBranch(PatternStream& sr, const RendallHeader& header);
 };
 

@@ -26,73 +26,64 @@ void Life106Title::feed(QStringView lowered) {
     }
 }
 
+inline Life106Cells::Field::Step Life106Cells::Field::take(char16_t c) {
+    const uint32_t digit = static_cast<uint32_t>(c) - u'0';
+    if (digit < 10) {
+        magnitude = magnitude * 10 + digit;
+        digits = true;
+        return Step::More;
+    }
+    if (!digits && !signed_) {
+        if (is_space(c))
+            return Step::More;
+        if (c == u'+' || c == u'-') {
+            signed_ = true;
+            negative = c == u'-';
+            return Step::More;
+        }
+    }
+    return digits && is_space(c) ? Step::Ended : Step::Spoiled;
+}
+
 void Life106Cells::feed(QStringView text) {
     // Locals in the loop: the grid's words could alias the members.
     life_data2& grid = *data1;
     Part part = part_;
-    bool negative_x = negative_x_, negative_y = negative_y_;
-    uint32_t x = x_, y = y_;
+    Field field = field_;
+    uint32_t x = x_;
     for (const QChar qc : text) {
         const char16_t c = qc.unicode();
         if (c == u'\n' || c == u'\r') {
-            if (part == Part::Y || part == Part::Rest) {
-                // Unsigned negation is the two's complement: the low 10 bits of -x.
-                const uint32_t col = negative_x ? 0u - x : x, row = negative_y ? 0u - y : y;
-                grid.set_s(static_cast<int>(512u + row), static_cast<int>(512u + col), true);
-            }
-            part = Part::Lead;
-            negative_x = negative_y = false;
-            x = y = 0;
+            // A line whose second field has digits sets its cell. An empty
+            // line, or a "#" line, whose "#" spoils its first field, sets none.
+            if (part == Part::Rest || (part == Part::Y && field.digits))
+                grid.set_s(static_cast<int>(512u + field.value()), static_cast<int>(512u + x), true);
+            part = Part::X;
+            field = Field();
             continue;
         }
-        const uint32_t digit = static_cast<uint32_t>(c) - u'0';
-        switch (part) {
-        case Part::Lead:
-            if (is_space(c))
-                continue;
-            part = c == u'#' ? Part::Skip : Part::Sign1;
-            if (c == u'#' || c == u'+' || c == u'-') {
-                negative_x = c == u'-';
-                continue;
-            }
-            [[fallthrough]];
-        case Part::Sign1:
-        case Part::X:
-            if (digit < 10) {
-                x = x * 10 + digit;
-                part = Part::X;
-            } else {
-                part = part == Part::X && is_space(c) ? Part::Gap : Part::Skip;
-            }
-            continue;
-        case Part::Gap:
-            if (is_space(c))
-                continue;
-            part = Part::Sign2;
-            if (c == u'+' || c == u'-') {
-                negative_y = c == u'-';
-                continue;
-            }
-            [[fallthrough]];
-        case Part::Sign2:
-        case Part::Y:
-            if (digit < 10) {
-                y = y * 10 + digit;
+        if (part != Part::X && part != Part::Y)
+            continue;  // after the second field, or what spoiled the line, nothing counts
+        switch (field.take(c)) {
+        case Field::Step::More:
+            break;
+        case Field::Step::Ended:
+            if (part == Part::X) {
+                x = field.value();
+                field = Field();
                 part = Part::Y;
             } else {
-                part = part == Part::Y && is_space(c) ? Part::Rest : Part::Skip;
+                part = Part::Rest;
             }
-            continue;
-        case Part::Rest:
-        case Part::Skip:
-            continue;
+            break;
+        case Field::Step::Spoiled:
+            part = Part::Skip;
+            break;
         }
     }
     part_ = part;
-    negative_x_ = negative_x;
-    negative_y_ = negative_y;
+    field_ = field;
     x_ = x;
-    y_ = y;
 }
 
 void Life106Cells::finish() {

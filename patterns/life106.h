@@ -36,11 +36,24 @@ public:
     void finish();
 
 private:
-    enum class Part : uint8_t { Lead, Sign1, X, Gap, Sign2, Y, Rest, Skip };
+    // One of the two fields: white space before it, an optional sign, then
+    // digits. White space after a digit ends it; anything else spoils the line.
+    struct Field {
+        enum class Step : uint8_t { More, Ended, Spoiled };
+        Step take(char16_t c);
+        // Unsigned negation is the two's complement: the low 10 bits of -x.
+        uint32_t value() const { return negative ? 0u - magnitude : magnitude; }
 
-    Part part_ = Part::Lead;
-    bool negative_x_ = false, negative_y_ = false;
-    uint32_t x_ = 0, y_ = 0;  // magnitudes modulo 2^32
+        uint32_t magnitude = 0;  // modulo 2^32
+        bool signed_ = false, negative = false, digits = false;
+    };
+    // The field being read, or what is left of the line once the second
+    // ended (Rest, which sets the cell at the line end) or one was spoiled.
+    enum class Part : uint8_t { X, Y, Rest, Skip };
+
+    Part part_ = Part::X;
+    Field field_;      // x, then y
+    uint32_t x_ = 0;  // once its field ended
 };
 
 }  // namespace Tessarin

@@ -102,32 +102,54 @@ std::optional<std::pair<int32_t, int32_t>> OriginFields::value() const {
 }
 
 void LifeLine::feed(QStringView text) {
-    for (const QChar c : text) {
+    qsizetype i = 0;
+    while (i < text.size() && part_ != Part::Row) {
+        const QChar c = text[i];
         switch (part_) {
         case Part::Start:
-            if (c.isSpace())
-                continue;
-            if (c == u'#') {
+            if (c == u'#')
                 part_ = Part::Hash;
-                continue;
-            }
-            part_ = Part::Row;
-            [[fallthrough]];
-        case Part::Row:
-            if (c == u'*')
-                stars_[(index_ >> 6) & 15] |= uint64_t{1} << (index_ & 63);
-            ++index_;
+            else if (!c.isSpace())
+                part_ = Part::Row;  // which starts at this character
+            if (part_ != Part::Row)
+                ++i;
             break;
         case Part::Hash:
             part_ = c == u'p' || c == u'P' ? Part::Origin : Part::Comment;
+            ++i;
             break;
         case Part::Origin:
             fields_.push(c);
+            ++i;
             break;
         case Part::Comment:
             return;
+        case Part::Row:
+            break;
         }
     }
+    if (part_ == Part::Row)
+        feedRow(text.mid(i));
+}
+
+void LifeLine::feedRow(QStringView row) {
+    // A word of columns at a time, gathered in a register without a branch
+    // per character: rows are often half "*" in no order a predictor learns.
+    const char16_t* p = row.utf16();
+    qsizetype left = row.size();
+    uint32_t index = index_;
+    while (left > 0) {
+        const uint32_t bit = index & 63;
+        const qsizetype n = std::min<qsizetype>(64 - bit, left);
+        uint64_t word = 0;
+        for (qsizetype k = 0; k < n; ++k)
+            word |= uint64_t{p[k] == u'*'} << (bit + k);
+        stars_[(index >> 6) & 15] |= word;
+        index += static_cast<uint32_t>(n);
+        p += n;
+        left -= n;
+    }
+    index_ = index;
 }
 
 LifeLine::Kind LifeLine::kind() const {

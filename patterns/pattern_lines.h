@@ -10,7 +10,6 @@
 #include <QStringView>
 
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -73,15 +72,12 @@ public:
     bool isBlank() const { return part_ == Part::Start; }
     // A "#p" line whose first two fields parse: its x and y.
     std::optional<std::pair<int32_t, int32_t>> origin() const;
-    // Calls f(col) for every column, 0 to 1023, that holds a "*".
-    template <typename F>
-    void forEachStar(F f) const {
-        for (uint32_t w = 0; w < stars_.size(); ++w)
-            for (uint64_t bits = stars_[w]; bits != 0; bits &= bits - 1)
-                f(w * 64 + static_cast<uint32_t>(std::countr_zero(bits)));
-    }
+    // The columns, 0 to 1023, that hold a "*": bit k of word w is column 64 w + k.
+    const std::array<uint64_t, 16>& stars() const { return stars_; }
 
 private:
+    void feedRow(QStringView row);
+
     enum class Part { Start, Hash, Row, Comment, Origin };
     Part part_ = Part::Start;
     uint32_t index_ = 0;  // position in the trimmed line, modulo 2^32

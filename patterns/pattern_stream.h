@@ -1,17 +1,19 @@
 #pragma once
-// A pattern file as text: decoded by QTextStream (UTF-8 unless a byte-order
-// mark says otherwise) a chunk of at most 65,536 characters at a time, and
-// cut into lines at CR, LF or CRLF. A line is handed out in pieces, never
-// more than one chunk, so a file that is one endless line is never held
-// whole. QTextStream's own readLine would hold it, and keeps a lone CR
-// inside the line, which would glue the rows of an old Mac file together.
+// A pattern file as text: decoded as QTextStream decodes it (UTF-8 unless a
+// byte-order mark at the start names UTF-16 or UTF-32), a chunk of 16,384
+// bytes at a time, and cut into lines at CR, LF or CRLF. A line is handed
+// out in pieces, never more than one chunk, so a file that is one endless
+// line is never held whole. QTextStream's own readLine would hold it, and
+// keeps a lone CR inside the line, which would glue the rows of an old Mac
+// file together. A character that the file ends inside reads as it would
+// mid-file, where QTextStream drops it (see finish()).
 // Before every chunk the stop flag is looked at: a raised flag ends the
 // reading with LoadAbandoned, and the bytes taken from the device so far
 // are reported to a LoadProgress when one is given.
 
 #include <QString>
 #include <QStringView>
-#include <QTextStream>
+#include <QStringDecoder>
 
 #include <atomic>
 
@@ -41,10 +43,20 @@ public:
 private:
     // Replaces the buffer by the next decoded chunk; false at the end.
     bool fill();
+    // What the bytes of a character left unfinished at the end read as.
+    QString finish();
+    // UTF-8 `text`, which ends at a character boundary.
+    QString decodeUtf8(QByteArrayView text);
     // Steps over the LF of a CRLF whose CR ended the previous line.
     void skipPendingLf();
 
-    QTextStream stream_;
+    QIODevice* device_;
+    QStringConverter::Encoding encoding_ = QStringConverter::Utf8;
+    QStringDecoder decoder_{QStringConverter::Utf8};
+    bool started_ = false;  // the first chunk, which may hold a byte-order mark, was read
+    bool ended_ = false;
+    qint64 bytes_ = 0;  // taken from the device
+    QByteArray held_;   // the start of a UTF-8 character that the last chunk ended inside
     const std::atomic<bool>& abandon_;
     LoadProgress* progress_;
     QString buf_;

@@ -9,6 +9,32 @@ namespace Tessarin {
 
 namespace {
 constexpr int64_t kIntMax = 2147483647;
+
+// Tokens of a b or o tag with at most one digit before it, most of what a
+// dense pattern holds, read without a branch on their length: in runs of a
+// few cells the counted and the uncounted ones come in no order that a
+// predictor learns. Returns where it stopped: at any other token, which the
+// caller reads, or at the last character of the piece.
+const char16_t* read_short_tokens(const char16_t* p, const char16_t* end, RowRuns& row, uint32_t py,
+                                  uint32_t& dx) {
+    uint32_t col = dx;
+    while (end - p >= 2) {
+        // Arithmetic, not conditionals, which the compiler would make branches.
+        const uint32_t digit = static_cast<uint32_t>(p[0]) - u'0';
+        const uint32_t counted = digit < 10;
+        const char16_t tag = p[counted] | 0x20;  // o and b of either case
+        if (tag != u'o' && tag != u'b')
+            break;
+        const uint32_t n = 1 + ((digit - 1) & (0 - counted));  // the digit, or 1
+        const uint64_t alive = 0 - uint64_t{tag == u'o'};
+        row.addBits(py + col, ((uint64_t{1} << n) - 1) & alive);
+        col += n;
+        p += 1 + counted;
+    }
+    dx = col;
+    return p;
+}
+
 }  // namespace
 
 RendallScanner::RendallScanner(int px, int py)
@@ -26,6 +52,11 @@ void RendallScanner::feed(QStringView piece) {
     const char16_t* p = piece.utf16();
     const char16_t* const end = p + piece.size();
     for (; p != end; ++p) {
+        if (count == kNoCount) {
+            p = read_short_tokens(p, end, row, py, dx);
+            if (p == end)
+                break;
+        }
         char16_t c = *p;
         uint32_t digit = static_cast<uint32_t>(c) - u'0';
         if (digit < 10) {

@@ -31,8 +31,7 @@ public:
         const uint32_t from = col & 1023, to = from + std::min(n, 1024u);
         const uint32_t h0 = from >> 6, h1 = (to - 1) >> 6;
         const uint64_t head = ~uint64_t{0} << (from & 63), tail = ~uint64_t{0} >> (63 - ((to - 1) & 63));
-        lo_ = std::min(lo_, h0);
-        hi_ = std::max(hi_, h1);
+        touched_ |= (uint64_t{2} << h1) - (uint64_t{1} << h0);
         if (h0 == h1) {
             bits_[h0] |= head & tail;
             return;
@@ -43,20 +42,28 @@ public:
         bits_[h1] |= tail;
     }
 
+    // Column col + k alive for every bit k set in `bits` (wrapping past
+    // 1023). Without a branch, so that a reader can call it for every
+    // character, with `bits` 0 where nothing is alive.
+    void addBits(uint32_t col, uint64_t bits) {
+        const uint32_t from = col & 1023, h0 = from >> 6, shift = from & 63;
+        const uint64_t low = bits << shift;
+        const uint64_t high = (bits >> 1) >> (63 - shift);  // two shifts: one by 64 is undefined
+        bits_[h0] |= low;
+        bits_[h0 + 1] |= high;
+        touched_ |= uint64_t{low != 0} << h0 | uint64_t{high != 0} << (h0 + 1);
+    }
+
     // ORs what was gathered into `row` (wrapped) of `grid` and starts afresh.
     void flush(life_data2& grid, uint32_t row) {
-        if (lo_ > hi_)
-            return;
-        if (hi_ >= kWords) {
-            for (uint32_t h = kWords; h <= hi_; ++h) {
-                bits_[h - kWords] |= bits_[h];
-                bits_[h] = 0;
-            }
-            lo_ = 0;
-            hi_ = kWords - 1;
+        for (uint64_t wrapped = touched_ >> kWords; wrapped != 0; wrapped &= wrapped - 1) {
+            const auto h = static_cast<uint32_t>(std::countr_zero(wrapped));
+            bits_[h] |= bits_[h + kWords];
+            bits_[h + kWords] = 0;
         }
         row &= 1023;
-        for (uint32_t h = lo_; h <= hi_; ++h) {
+        for (uint64_t words = (touched_ | touched_ >> kWords) & kRowMask; words != 0; words &= words - 1) {
+            const auto h = static_cast<uint32_t>(std::countr_zero(words));
             uint64_t word = bits_[h];
             bits_[h] = 0;
             uint32_t* at = word_at(grid, row, h);
@@ -68,12 +75,12 @@ public:
             }
             std::memcpy(at, &word, sizeof word);
         }
-        lo_ = 2 * kWords;
-        hi_ = 0;
+        touched_ = 0;
     }
 
 private:
     static constexpr uint32_t kWords = 16;  // 64-bit words in a row
+    static constexpr uint64_t kRowMask = (uint64_t{1} << kWords) - 1;
 
     // The 32-bit lanes of the 64 cells from column 64 h.
     static uint32_t* word_at(life_data2& grid, uint32_t row, uint32_t h) {
@@ -81,7 +88,7 @@ private:
     }
 
     uint64_t bits_[2 * kWords] = {};
-    uint32_t lo_ = 2 * kWords, hi_ = 0;  // the words written since the last flush
+    uint64_t touched_ = 0;  // bit h: word h may have been written since the last flush
 };
 
 }  // namespace Tessarin

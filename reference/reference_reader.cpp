@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QTextStream>
 
 #include <algorithm>
@@ -184,15 +185,38 @@ void read_life(life_data2& g, const QString& text, const Lines& lines, Reference
     }
 }
 
+// The whole text. QTextStream decodes it a chunk at a time and drops a
+// character that the bytes end inside; mended, the text is decoded at once
+// and that character reads as it does mid-file: in UTF-8, as the bytes
+// followed by a line end read, less that line end; in UTF-16 and UTF-32,
+// bytes short of a unit are U+FFFD.
+QString decoded(QByteArray bytes, ReferenceRules rules) {
+    if (rules == ReferenceRules::Original) {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        return QTextStream(&buffer).readAll();
+    }
+    const auto encoding = QStringConverter::encodingForData(bytes).value_or(QStringConverter::Utf8);
+    QStringDecoder decoder(encoding);
+    if (encoding == QStringConverter::Utf8) {
+        QString text = decoder(bytes + '\n');
+        text.chop(1);
+        return text;
+    }
+    const bool utf16 = encoding == QStringConverter::Utf16LE || encoding == QStringConverter::Utf16BE ||
+                       encoding == QStringConverter::Utf16;
+    QString text = decoder(bytes);
+    if (bytes.size() % (utf16 ? 2 : 4) != 0)
+        text += QChar::ReplacementCharacter;
+    return text;
+}
+
 }  // namespace
 
 void reference_reading(const QByteArray& bytes, const QString& extension, life_data2& grid,
                        ReferenceRules rules) {
     grid.set_clear();
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    const QString text = QTextStream(&buffer).readAll();
+    const QString text = decoded(bytes, rules);
     const Lines lines = split_lines(text);
     if (extension == u".cells")
         read_plaintext(grid, lines);

@@ -10,9 +10,10 @@
 
 struct life_data2;
 
-// Which rules for .lif and .life files: today's, or those before Life 1.06
-// files were read and an RLE header could follow comment lines (kept so that
-// the tests can show that every file loading with cells then loads the same).
+// Which rules: today's, or those before Life 1.06 files were read, an RLE
+// header could follow comment lines and a character that a file ends inside
+// read as U+FFFD (kept so that the tests can show that every file loading
+// with cells then loads the same).
 enum class ReferenceRules { Mended, Original };
 
 // Clears `grid` and reads `bytes` as the file of that extension would be

@@ -1,7 +1,8 @@
 // How fast each reader loads a large pattern file, in MB/s of file bytes.
 // Every file is about 24 MB; the plaintext reader is the yardstick the
-// others are compared with, in the same run. The grid is the current one
-// (data1), cleared by every load.
+// others are compared with, in the same run: on sparse rows (a few live
+// cells a line) and on dense ones (half the cells alive, the same cells in
+// every format). The grid is the current one (data1), cleared by every load.
 #include "cells_file.h"
 
 #include <QFile>
@@ -57,6 +58,44 @@ QByteArray life105() {
     return filled("#Life 1.05\n#P -100 -100\n", [&](uint32_t) { return row; });
 }
 
+// Row i of the dense patterns: 1000 cells, each alive with probability one
+// half, as a bit per cell. 64 rows repeat.
+bool dense_alive(uint32_t i, uint32_t col) { return (mixed((i % 64) * 1000 + col) >> 7) & 1; }
+
+QByteArray dense_row(uint32_t i, char alive, char dead) {
+    QByteArray row(1000, dead);
+    for (uint32_t col = 0; col < 1000; ++col)
+        if (dense_alive(i, col))
+            row[col] = alive;
+    return row + '\n';
+}
+
+QByteArray plaintext_dense() {
+    return filled("!Name: dense\n", [](uint32_t i) { return dense_row(i, 'O', '.'); });
+}
+
+QByteArray life105_dense() {
+    return filled("#Life 1.05\n#P -500 -500\n", [](uint32_t i) { return dense_row(i, '*', '.'); });
+}
+
+// The dense rows as RLE: runs of one to a few cells, a row to a line.
+QByteArray rle_dense() {
+    return filled("x = 1000, y = 1000\n", [](uint32_t i) {
+        QByteArray line;
+        for (uint32_t col = 0; col < 1000;) {
+            const bool alive = dense_alive(i, col);
+            uint32_t n = 1;
+            while (col + n < 1000 && dense_alive(i, col + n) == alive)
+                ++n;
+            if (n > 1)
+                line += QByteArray::number(n);
+            line += alive ? 'o' : 'b';
+            col += n;
+        }
+        return line + "$\n";
+    });
+}
+
 // One live cell a line, coordinates -600 to 599.
 QByteArray life106() {
     return filled("#Life 1.06\n", [](uint32_t i) {
@@ -85,6 +124,9 @@ void BM_LoadRleShortRuns24MB(benchmark::State& state) { load(state, "big.lif", r
 void BM_LoadRleLongRuns24MB(benchmark::State& state) { load(state, "big.lif", rle_long_runs()); }
 void BM_LoadLife105_24MB(benchmark::State& state) { load(state, "big.lif", life105()); }
 void BM_LoadLife106_24MB(benchmark::State& state) { load(state, "big.lif", life106()); }
+void BM_LoadPlaintextDense24MB(benchmark::State& state) { load(state, "dense.cells", plaintext_dense()); }
+void BM_LoadRleDense24MB(benchmark::State& state) { load(state, "dense.lif", rle_dense()); }
+void BM_LoadLife105Dense24MB(benchmark::State& state) { load(state, "dense.lif", life105_dense()); }
 
 // The yardstick first and last, so a drift of the machine during the run shows.
 BENCHMARK(BM_LoadPlaintext24MB)->Unit(benchmark::kMillisecond)->Name("BM_LoadPlaintext24MB/first");
@@ -93,6 +135,10 @@ BENCHMARK(BM_LoadRleLongRuns24MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadLife105_24MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadLife106_24MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadPlaintext24MB)->Unit(benchmark::kMillisecond)->Name("BM_LoadPlaintext24MB/last");
+BENCHMARK(BM_LoadPlaintextDense24MB)->Unit(benchmark::kMillisecond)->Name("BM_LoadPlaintextDense24MB/first");
+BENCHMARK(BM_LoadRleDense24MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadLife105Dense24MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadPlaintextDense24MB)->Unit(benchmark::kMillisecond)->Name("BM_LoadPlaintextDense24MB/last");
 
 }  // namespace
 

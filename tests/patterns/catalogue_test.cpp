@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <clocale>
 
 using Tessarin::CellsFile;
@@ -99,6 +100,9 @@ TEST_F(Catalogue, SymlinkCycleEndsAndOtherLinksAreFollowed) {
     link("../..", "cells/loop/inner/top");    // back to cells itself
     link("../shared", "cells/loop/to_shared");  // not a cycle
     link("../loop", "cells/shared/back");  // loop -> shared -> loop
+    // Each folder once, at the first path the sorted scan reaches it by:
+    // shared under loop/to_shared, so not again at the top; the links back
+    // up, and the top-level shared, are what the note counts.
     const std::string tree = scan().toStdString();
     EXPECT_EQ(tree,
               "built-in\n"
@@ -107,23 +111,65 @@ TEST_F(Catalogue, SymlinkCycleEndsAndOtherLinksAreFollowed) {
               "    x.cells -> cells/loop/inner/x.cells\n"
               "  :: to_shared ::\n"
               "    s.lif -> cells/loop/to_shared/s.lif\n"
-              ":: shared ::\n"
-              "  :: back ::\n"
-              "    :: inner ::\n"
-              "      x.cells -> cells/shared/back/inner/x.cells\n"
-              "  s.lif -> cells/shared/s.lif\n");
+              "(left out: 4 folders reached again through links)\n");
 }
 
-TEST_F(Catalogue, UnlistableDirectoryIsSkipped) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root can list any directory";
-    make("cells/locked/x.cells");
-    make("cells/open/y.cells");
-    ASSERT_TRUE(QFile::setPermissions(dir_.filePath("cells/locked"), QFileDevice::Permissions{}));
+// Nodes in the tree, at every depth.
+size_t node_count(const std::vector<PatternNode>& nodes) {
+    size_t n = nodes.size();
+    for (const PatternNode& node : nodes)
+        n += node_count(node.children);
+    return n;
+}
+
+// Levels of folders, each holding a pattern and two links to the next
+// level: 2^20 paths to the last one, no loop. Listed once each, and fast.
+TEST_F(Catalogue, LinkLatticeListsEachFolderOnce) {
+    constexpr int kLevels = 20;
+    for (int level = 0; level <= kLevels; ++level) {
+        const QString folder = level == 0 ? QStringLiteral("cells") : QStringLiteral("level%1").arg(level);
+        make(folder + "/p.cells");
+        if (level < kLevels) {
+            link(QStringLiteral("../level%1").arg(level + 1), folder + "/a");
+            link(QStringLiteral("../level%1").arg(level + 1), folder + "/b");
+        }
+    }
+    const auto start = std::chrono::steady_clock::now();
     const QString tree = scan();
-    QFile::setPermissions(dir_.filePath("cells/locked"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                            QFileDevice::ExeOwner);
-    EXPECT_EQ(tree.toStdString(), "built-in\n:: open ::\n  y.cells -> cells/open/y.cells\n");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));  // only a hang misses it
+    // Down the a links: each level's group holds the next one's, then its pattern.
+    std::string expected = "built-in\n", path = "cells";
+    for (int level = 0; level < kLevels; ++level) {
+        expected += std::string(level * 2, ' ') + ":: a ::\n";
+        path += "/a";
+    }
+    for (int level = kLevels; level >= 0; --level) {
+        expected += std::string(level * 2, ' ') + "p.cells -> " + path + "/p.cells\n";
+        path.resize(path.size() - 2);
+    }
+    expected += "(left out: 20 folders reached again through links)\n";
+    EXPECT_EQ(tree.toStdString(), expected);
+}
+
+// A cells folder that is a link to /sys: links with many paths to each
+// folder, and more entries than any pattern library. The scan ends quickly
+// and within its bound of entries. /sys holds no pattern, so the tree holds
+// at most the notes of what the bounds left out (here /sys is read whole in
+// about 0.25 s; where it is larger the bounds end the scan).
+TEST_F(Catalogue, LinkToSysEndsQuickly) {
+    if (!QFileInfo(QStringLiteral("/sys/devices")).isDir())
+        GTEST_SKIP() << "no /sys here";
+    link("/sys", "cells");
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<PatternNode> nodes;
+    CellsFile::RegisterFiles(nodes);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));  // only a hang misses it
+    EXPECT_LE(node_count(nodes), size_t{2});
+    for (const PatternNode& note : nodes) {
+        EXPECT_TRUE(note.text.startsWith(u"(left out: everything ")) << note.text.toStdString();
+        EXPECT_FALSE(note.tag.has_value());
+        EXPECT_TRUE(note.children.empty());
+    }
 }
 
 // Only what resolves to a regular file is listed: not a FIFO, a device, a

@@ -1,5 +1,5 @@
-// Reading in pieces: lines far longer than the stream's 65,536-character
-// pieces read as they would whole, a line end or a count cut at any point
+// Reading in pieces: lines far longer than the stream's 16,384-byte chunks
+// (65,536 bytes are four of them) read as they would whole, a line end or a count cut at any point
 // reads the same, and a raised stop flag ends a load within a piece or two.
 #include "cells_file.h"
 #include "grid_probe.h"
@@ -21,7 +21,7 @@ using Tessarin::CellsFile;
 
 namespace {
 
-constexpr qsizetype kPiece = 65536;
+constexpr qsizetype kPiece = 65536;  // where one of the stream's chunks ends
 
 QByteArray run(qsizetype n, char c) { return QByteArray(n, c); }
 
@@ -94,6 +94,26 @@ TEST(Pieces, CrlfSplitAcrossPiecesIsOneLineEnd) {
         CellsFile::OpenFile(path);
         const std::vector<Cell> expected = {{100, 100}, {101, 101}};
         EXPECT_EQ(live_cells(), expected) << comment_length;
+    }
+}
+
+TEST(Pieces, Utf8CharacterBrokenByAPieceReadsAsWhole) {
+    // The column of the last cell counts the characters before it: one for a
+    // whole character, one U+FFFD for each byte of an unfinished one, also
+    // of unfinished ones in a row.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("wide.cells");
+    static life_data2 reference;
+    for (const char* character : {"\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xF0\x9F", "\xE2\x82",
+                                  "\xDA\xDA\xDA\xDA\xDA", "\xE2\x82\xF0\x9F\x98\xDA"}) {
+        for (qsizetype before = kPiece - 3; before < kPiece; ++before) {
+            const QByteArray bytes = run(before, '.') + character + "O\n";
+            write_file(path, bytes);
+            CellsFile::OpenFile(path);
+            reference_reading(bytes, QStringLiteral(".cells"), reference);
+            EXPECT_EQ(live_cells(), live_cells(reference)) << before << " " << character;
+            EXPECT_EQ(live_cells().size(), 1u);
+        }
     }
 }
 

@@ -178,6 +178,16 @@ std::vector<Case> cases() {
         {"RleInRleFileNotRead", "g.rle", "x = 3, y = 3\nbo$2bo$3o!\n", {}},
         {"TxtFileNotRead", "g.txt", "OOO\n***\n", {}},
         {"NoExtensionNotRead", "cells", "OOO\n", {}},
+        // A character that the file ends inside reads as it does mid-file:
+        // as U+FFFD, one for each of its UTF-8 bytes.
+        {"Life106UnfinishedCharAtEnd", "a.lif", QByteArray("#Life 1.06\n1 1\n1 2\xF0\x9F"), {{513, 513}}, true},
+        {"Life106UnfinishedCharMidFile", "a.lif", QByteArray("#Life 1.06\n1 2\xF0\x9F\n1 1\n"), {{513, 513}}},
+        {"Life106Utf16ByteShortAtEnd", "a.lif", encoded(QStringConverter::Utf16LE, "#Life 1.06\n1 1\n1 2") + "x",
+         {{513, 513}}, true},
+        {"CellsUnfinishedCharAtEnd", "a.cells", QByteArray(1024, 'O') + "\xE2\x82", row_of(100, 102, 1022), true},
+        {"CellsUnfinishedCharMidFile", "a.cells", QByteArray(1024, 'O') + "\xE2\x82\n", row_of(100, 102, 1022)},
+        {"LifeUnfinishedCharAtEnd", "a.lif", QByteArray("#Life 1.05\n*.*\xE2\x82"), {{512, 512}, {512, 514}}},
+        {"RleUnfinishedCharAtEnd", "a.lif", QByteArray("x = 3, y = 1\n3o\xF0\x9F"), {{511, 510}, {511, 511}, {511, 512}}},
     };
 }
 

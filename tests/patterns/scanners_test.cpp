@@ -106,7 +106,7 @@ TEST(RendallHeader, FindsWhatTheExpressionMatches) {
 
 // Runs gathered a word at a time give the grid that a set_s per cell
 // gives: runs anywhere in the row, across words, strips and the wrap, of
-// every length up to beyond the row's width.
+// every length up to beyond the row's width, and words of single cells.
 TEST(RowRuns, SetsWhatSetSSets) {
     static life_data2 expected;
     std::srand(19);
@@ -117,7 +117,16 @@ TEST(RowRuns, SetsWhatSetSSets) {
         const uint32_t row = static_cast<uint32_t>(std::rand()) * 7919u;
         for (int k = std::rand() % 6; k >= 0; --k) {
             const uint32_t col = static_cast<uint32_t>(std::rand()) * 2654435761u;
-            const int kind = std::rand() % 4;
+            const int kind = std::rand() % 5;
+            if (kind == 4) {  // a word of cells, as the readers gather them
+                const uint64_t bits = (uint64_t(std::rand()) << 42 ^ uint64_t(std::rand()) << 21 ^
+                                       uint64_t(std::rand())) >> (std::rand() % 64);
+                runs.addBits(col, bits);
+                for (uint32_t i = 0; i < 64; ++i)
+                    if ((bits >> i) & 1)
+                        expected.set_s(static_cast<int>(row), static_cast<int>(col + i), true);
+                continue;
+            }
             const uint32_t n = kind == 0 ? std::rand() % 70 : kind == 1 ? std::rand() % 1100 : kind == 2 ? 1024 : 4000000000u;
             runs.add(col, n);
             for (uint32_t i = 0; i < std::min(n, 1024u); ++i)
