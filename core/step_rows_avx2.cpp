@@ -9,6 +9,7 @@ namespace {
 struct Avx2 {
     using reg = __m256i;
     static constexpr int kQwords = 4;
+    static constexpr int kChunksPerPass = 1;  // see advance_columns
     static reg load(const uint64_t* p) { return _mm256_load_si256(reinterpret_cast<const reg*>(p)); }
     static reg loadu(const uint64_t* p) { return _mm256_loadu_si256(reinterpret_cast<const reg*>(p)); }
     static reg with_first(reg v, uint64_t x) { return _mm256_blend_epi32(v, _mm256_set1_epi64x(static_cast<long long>(x)), 0x03); }

@@ -28,6 +28,7 @@ template <class Neighbours>
 struct Avx512 : Neighbours {
     using reg = __m512i;
     static constexpr int kQwords = 8;
+    static constexpr int kChunksPerPass = 1;  // see advance_columns
     static reg load(const uint64_t* p) { return _mm512_load_si512(p); }
     static reg loadu(const uint64_t* p) { return _mm512_loadu_si512(p); }
     static reg with_first(reg v, uint64_t x) { return _mm512_mask_set1_epi64(v, 0x01, static_cast<long long>(x)); }

@@ -61,63 +61,71 @@ typename V::reg next_word(const RowSums<V>& above, const RowSums<V>& middle, con
     return V::andnot(n2, V::and_(V::or_(n0, self), n1));
 }
 
-// Horizontal sums of the register's worth of qwords at qword Q of a row.
-template <class V, int Q>
-inline RowSums<V> row_sums(const uint64_t* row) {
+// Horizontal sums of the K chunks at qword q.. of a row.
+template <class V, int Q, int K>
+inline void row_sums(const uint64_t* row, RowSums<V>* sums) {
     using namespace step_rows;
-    const typename V::reg c = V::load(row + Q);
-    typename V::reg after = V::loadu(row + Q + 1);
-    typename V::reg before = V::loadu(row + Q - 1);
-    // The row wraps: its first qword's left neighbour is its last one.
-    if constexpr (Q == 0) before = V::with_first(before, row[kRowQwords - 1]);
-    if constexpr (Q + V::kQwords == kRowQwords) after = V::with_last(after, row[0]);
-    return horizontal<V>(c, after, before);
+    for (int k = 0; k < K; ++k) {
+        const int q = Q + k * V::kQwords;
+        const typename V::reg c = V::load(row + q);
+        typename V::reg after = V::loadu(row + q + 1);
+        typename V::reg before = V::loadu(row + q - 1);
+        // The row wraps: its first qword's left neighbour is its last one.
+        if (q == 0) before = V::with_first(before, row[kRowQwords - 1]);
+        if (q + V::kQwords == kRowQwords) after = V::with_last(after, row[0]);
+        sums[k] = horizontal<V>(c, after, before);
+    }
 }
 
-// Row r of the next generation at qword Q: reads row r + 1's sums into
-// `below`, with `above` and `middle` those of rows r - 1 and r.
-template <class V, int Q>
-inline void one_row(const uint64_t* cur, uint64_t* next, int r, const RowSums<V>& above, const RowSums<V>& middle,
-                    RowSums<V>& below) {
+// Row r of the next generation for K chunks at qword Q: reads row r + 1's
+// sums into `below`, with `above` and `middle` those of rows r - 1 and r.
+template <class V, int Q, int K>
+inline void one_row(const uint64_t* cur, uint64_t* next, int r, const RowSums<V>* above, const RowSums<V>* middle,
+                    RowSums<V>* below) {
     using namespace step_rows;
-    below = row_sums<V, Q>(cur + (r + 1) * kRowQwords);
-    V::store(next + r * kRowQwords + Q, next_word<V>(above, middle, below, middle.word));
+    row_sums<V, Q, K>(cur + (r + 1) * kRowQwords, below);
+    for (int k = 0; k < K; ++k) {
+        const int q = Q + k * V::kQwords;
+        V::store(next + r * kRowQwords + q, next_word<V>(above[k], middle[k], below[k], middle[k].word));
+    }
 }
 
-// One register's worth of qwords from qword Q down the rows, the
-// horizontal sums of three rows held in registers. Three rows a turn, so
-// that the sums rotate through the three sets by name instead of by
-// register moves. One register a pass: three rows' sums take 12 registers,
-// and with two a pass the 128- and 256-bit kernels spilled.
-template <class V, int Q>
+// K chunks from qword Q down the rows, the horizontal sums of three rows
+// held in registers. Three rows a turn, so that the sums rotate through
+// the three sets by name instead of by register moves. Every width runs
+// one register a pass (K = 1): three rows' sums take 12 registers per
+// chunk, and with two chunks the 128- and 256-bit kernels spill.
+template <class V, int Q, int K>
 void advance_columns(const uint64_t* cur, uint64_t* next, int first, int last) {
     using namespace step_rows;
-    RowSums<V> a = row_sums<V, Q>(cur + (first - 1) * kRowQwords);
-    RowSums<V> b = row_sums<V, Q>(cur + first * kRowQwords);
-    RowSums<V> c;
+    RowSums<V> a[K], b[K], c[K];
+    row_sums<V, Q, K>(cur + (first - 1) * kRowQwords, a);
+    row_sums<V, Q, K>(cur + first * kRowQwords, b);
     int r = first;
     for (; r + 2 <= last; r += 3) {
-        one_row<V, Q>(cur, next, r, a, b, c);
-        one_row<V, Q>(cur, next, r + 1, b, c, a);
-        one_row<V, Q>(cur, next, r + 2, c, a, b);
+        one_row<V, Q, K>(cur, next, r, a, b, c);
+        one_row<V, Q, K>(cur, next, r + 1, b, c, a);
+        one_row<V, Q, K>(cur, next, r + 2, c, a, b);
     }
     for (; r <= last; ++r) {
-        one_row<V, Q>(cur, next, r, a, b, c);
-        a = b;
-        b = c;
+        one_row<V, Q, K>(cur, next, r, a, b, c);
+        for (int k = 0; k < K; ++k) {
+            a[k] = b[k];
+            b[k] = c[k];
+        }
     }
 }
 
 template <class V, int... Pass>
 void advance_all_columns(const uint64_t* cur, uint64_t* next, int first, int last,
                          std::integer_sequence<int, Pass...>) {
-    (advance_columns<V, Pass * V::kQwords>(cur, next, first, last), ...);
+    constexpr int kPassQwords = V::kChunksPerPass * V::kQwords;
+    (advance_columns<V, Pass * kPassQwords, V::kChunksPerPass>(cur, next, first, last), ...);
 }
 
-// Rows first..last, a register's width of columns at a time.
 template <class V>
 void advance_rows(const uint64_t* cur, uint64_t* next, int first, int last) {
-    constexpr int kPasses = step_rows::kRowQwords / V::kQwords;
+    constexpr int kPasses = step_rows::kRowQwords / (V::kChunksPerPass * V::kQwords);
     advance_all_columns<V>(cur, next, first, last, std::make_integer_sequence<int, kPasses>{});
 }
 

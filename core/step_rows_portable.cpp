@@ -11,6 +11,7 @@ struct Portable {
     typedef uint64_t reg __attribute__((vector_size(16), may_alias));
     typedef uint64_t unaligned __attribute__((vector_size(16), may_alias, aligned(8)));
     static constexpr int kQwords = 2;
+    static constexpr int kChunksPerPass = 1;  // see advance_columns
     static reg load(const uint64_t* p) { return *reinterpret_cast<const reg*>(p); }
     static reg loadu(const uint64_t* p) { return *reinterpret_cast<const unaligned*>(p); }
     static reg with_first(reg v, uint64_t x) {

@@ -9,6 +9,7 @@ namespace {
 struct Sse2 {
     using reg = __m128i;
     static constexpr int kQwords = 2;
+    static constexpr int kChunksPerPass = 1;  // see advance_columns
     static reg load(const uint64_t* p) { return _mm_load_si128(reinterpret_cast<const reg*>(p)); }
     static reg loadu(const uint64_t* p) { return _mm_loadu_si128(reinterpret_cast<const reg*>(p)); }
     static reg with_first(reg v, uint64_t x) {
