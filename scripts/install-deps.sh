@@ -6,7 +6,8 @@ set -euo pipefail
 packages=(
   # build
   g++ cmake ninja-build pkg-config
-  # core: OpenMP comes with g++ (libgomp); libomp is for clang's ThreadSanitizer build;
+  # the tests' literal reference step: OpenMP comes with g++ (libgomp); libomp is
+  # for clang's ThreadSanitizer build;
   # SIMDe gives the core its 128-bit words on processors other than x86-64
   libomp-dev libsimde-dev
   # pattern readers, window

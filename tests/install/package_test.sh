@@ -31,9 +31,11 @@ field() { dpkg-deb -f "$deb" "$1"; }
 depends=$(field Depends)
 names=$(echo "$depends" | tr ',|' '\n\n' | sed 's/(.*//; s/ //g')
 # From the binary (shlibdeps), and the two it cannot see.
-for needed in libqt6widgets6 libgomp1 libc6 qt6-qpa-plugins fonts-wqy-microhei; do
+for needed in libqt6widgets6 libc6 qt6-qpa-plugins fonts-wqy-microhei; do
   grep -qx "$needed" <<<"$names" || fail "Depends lacks $needed: $depends"
 done
+# The step runs on threads of its own; OpenMP serves only the tests' reference form.
+! grep -qx libgomp1 <<<"$names" || fail "Depends names OpenMP's runtime: $depends"
 grep -qw qt6-wayland <<<"$(field Recommends)" || fail "Recommends lacks qt6-wayland: $(field Recommends)"
 [ "$(field Description | wc -l)" -gt 3 ] || fail "the description is a line or two"
 note "control: $(field Package) $(field Version) $(field Architecture), section games, Depends: $depends; Recommends: $(field Recommends)"
