@@ -4,6 +4,7 @@
 #include "grid_probe.h"
 #include "life.h"
 #include "load_progress.h"
+#include "stopped_midway.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,7 +17,6 @@
 #include <atomic>
 #include <cctype>
 #include <string>
-#include <thread>
 
 using Tessarin::CellsFile;
 
@@ -151,17 +151,9 @@ TEST(DroppedFile, AtTheBoundIsReadUntilStopped) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("O\n") == 2);
         ASSERT_TRUE(file.resize(CellsFile::kMostPatternText));
     }
-    std::atomic<bool> stop{false};
-    Tessarin::LoadProgress progress;
-    std::thread watcher([&] {
-        while (progress.bytes_read.load() == 0)
-            std::this_thread::yield();
-        stop = true;
-    });
-    EXPECT_THROW(CellsFile::OpenDroppedFile(path, stop, &progress), Tessarin::LoadAbandoned);
-    watcher.join();
-    EXPECT_EQ(progress.total_size.load(), CellsFile::kMostPatternText);
-    EXPECT_LT(progress.bytes_read.load(), CellsFile::kMostPatternText);
+    expect_stopped_midway([&](const std::atomic<bool>& stop, Tessarin::LoadProgress& progress) {
+        CellsFile::OpenDroppedFile(path, stop, &progress);
+    }, CellsFile::kMostPatternText);
 }
 
 TEST(DroppedFile, FlagRaisedBeforehandLeavesTheWorld) {

@@ -4,13 +4,13 @@
 #include "grid_probe.h"
 #include "life.h"
 #include "load_progress.h"
+#include "stopped_midway.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <string>
 #include <string_view>
-#include <thread>
 
 using Tessarin::CellsFile;
 
@@ -139,17 +139,9 @@ TEST(PastedText, OverTheBoundIsRefusedAndAtItIsRead) {
         EXPECT_STREQ(e.what(), "The pasted text is too long to be a pattern: over 64 MiB.");
     }
     text.chop(1);
-    std::atomic<bool> stop{false};
-    Tessarin::LoadProgress progress;
-    std::thread watcher([&] {
-        while (progress.bytes_read.load() == 0)
-            std::this_thread::yield();
-        stop = true;
-    });
-    EXPECT_THROW(CellsFile::OpenText(text, stop, &progress), Tessarin::LoadAbandoned);
-    watcher.join();
-    EXPECT_EQ(progress.total_size.load(), CellsFile::kMostPatternText);
-    EXPECT_LT(progress.bytes_read.load(), CellsFile::kMostPatternText);
+    expect_stopped_midway([&](const std::atomic<bool>& stop, Tessarin::LoadProgress& progress) {
+        CellsFile::OpenText(text, stop, &progress);
+    }, CellsFile::kMostPatternText);
 }
 
 TEST(PastedText, FlagRaisedBeforehandLeavesTheWorld) {
