@@ -2,6 +2,7 @@
 // the cells that an independent reading of it gives. RLE files, which load
 // cleared under their own extension, are also read under a .lif name.
 #include "cells_file.h"
+#include "glider_cells.h"
 #include "grid_probe.h"
 #include "life.h"
 #include "reference_reader.h"
@@ -122,7 +123,6 @@ struct KnownFile {
     std::vector<Cell> cells;
 };
 
-const std::vector<Cell> kGlider100 = {{100, 101}, {101, 102}, {102, 100}, {102, 101}, {102, 102}};
 
 TEST(Corpus, HandCheckedFiles) {
     if (corpus_files().isEmpty())

@@ -1,6 +1,7 @@
 // A file dropped on the window: read as loading it reads it when its
 // extension selects a reader, by its content otherwise; only regular files.
 #include "cells_file.h"
+#include "glider_cells.h"
 #include "grid_probe.h"
 #include "life.h"
 #include "load_progress.h"
@@ -24,9 +25,6 @@ namespace {
 
 const std::atomic<bool> kNever{false};
 
-const std::vector<Cell> kGlider100 = {{100, 101}, {101, 102}, {102, 100}, {102, 101}, {102, 102}};
-const std::vector<Cell> kGlider512 = {{512, 513}, {513, 514}, {514, 512}, {514, 513}, {514, 514}};
-const std::vector<Cell> kGliderRle = {{510, 511}, {511, 512}, {512, 510}, {512, 511}, {512, 512}};
 
 const QByteArray kPlaintext = "!Name: Glider\n.O\n..O\nOOO\n";
 const QByteArray kLife105 = "#Life 1.05\n#P 0 0\n.*\n..*\n***\n";

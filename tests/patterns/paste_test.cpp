@@ -1,6 +1,7 @@
 // Pasted text, read by the reader its content asks for: each format, the
 // usual ways text is copied, what is not a pattern, the bound and a stop.
 #include "cells_file.h"
+#include "glider_cells.h"
 #include "grid_probe.h"
 #include "life.h"
 #include "load_progress.h"
@@ -18,10 +19,6 @@ namespace {
 
 const std::atomic<bool> kNever{false};
 
-const std::vector<Cell> kGlider100 = {{100, 101}, {101, 102}, {102, 100}, {102, 101}, {102, 102}};
-const std::vector<Cell> kGlider512 = {{512, 513}, {513, 514}, {514, 512}, {514, 513}, {514, 514}};
-// The glider "bo$2bo$3o!" of a 3 x 3 RLE, centred.
-const std::vector<Cell> kGliderRle = {{510, 511}, {511, 512}, {512, 510}, {512, 511}, {512, 512}};
 
 struct Pasted {
     const char* name;
