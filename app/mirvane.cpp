@@ -3,6 +3,7 @@
 #include "cells_file.h"
 #include "life.h"
 #include "loading_sign.h"
+#include "pace_controls.h"
 #include "pattern_tree.h"
 
 #include <QAction>
@@ -73,6 +74,8 @@ void Mirvane::InitializeComponent() {
     resize(762, 541);
     build_panel();
     accept_patterns();
+    // The pace's keys and the menu on the world; Next generation stops as Stop does.
+    new PaceControls(this, *worker_state, findChild<QAction*>("paste"), [this] { button1_Click(); });
     loading_sign = new LoadingSign(std::shared_ptr<const LoadWatch>(worker_state, &worker_state->load_watch()), this);
     loading_sign->setGeometry(LoadingSign::place_in(size()));
 }

@@ -96,19 +96,29 @@ void CalculationWorker::worker_calc() {
 }
 
 TurnOutcome CalculationWorker::worker_turn(WorkerPace& pace, WorkerClock& clock) {
+    bool with_label = false;  // besides every eighth frame
     if (std::optional<Command> command = cmdstr.take()) {
+        pace.kept_pace.reset();
         // A load that gave way is not painted: the next turn runs the newer
         // command, and a closing window never shows the half-read world.
         if (!process_cmd(*command)) return cmdstr.closed() ? TurnOutcome::Ended : TurnOutcome::Continue;
+    } else if (take_next_request()) {
+        pace.kept_pace.reset();
+        advance(1);
+        with_label = true;
     } else if (!animating) {
         pace.frame = 0;
         pace.restart_deadline = true;
+        pace.kept_pace.reset();
         clock.sleep(IDLE_SLEEP);
+    } else if (const int chosen = chosen_pace; chosen != FULL_PACE) {
+        if (!compute_paced_frame(pace, clock, chosen)) return disposing ? TurnOutcome::Ended : TurnOutcome::Continue;
+        with_label = true;
     } else {
         compute_frame(pace, clock);
     }
     if (disposing) return TurnOutcome::Ended;
-    return paint_frame(pace);
+    return paint_frame(pace, with_label || pace.frame % LABEL_EVERY == 0);
 }
 
 void CalculationWorker::compute_frame(WorkerPace& pace, WorkerClock& clock) {
@@ -123,12 +133,50 @@ void CalculationWorker::compute_frame(WorkerPace& pace, WorkerClock& clock) {
     } while (pace.deadline > clock.now());
 }
 
-TurnOutcome CalculationWorker::paint_frame(WorkerPace& pace) {
+// Sleeps until the next generation is due, a frame period at most, so that
+// Stop and commands are seen as soon as at full pace; then makes whatever
+// the pace's clock has reached. Below 30 a second that is one generation a
+// frame, each shown; above it, a frame's worth at once.
+bool CalculationWorker::compute_paced_frame(WorkerPace& pace, WorkerClock& clock, int generations_a_second) {
+    // Back at full pace, the deadline counts from that moment.
+    pace.restart_deadline = true;
+    Ticks now = clock.now();
+    if (pace.kept_pace != generations_a_second) {
+        pace.keeper.restart(generations_a_second, now);
+        pace.kept_pace = generations_a_second;
+    }
+    if (const Ticks wait = std::min(pace.keeper.next_due(), now + FRAME_PERIOD) - now; wait > Ticks::zero()) {
+        clock.sleep(std::chrono::ceil<std::chrono::milliseconds>(wait));
+        now = clock.now();
+    }
+    // Stopped, or asked for something else, while asleep: that comes first.
+    if (!animating || next_requests > 0 || cmdstr.pending()) return false;
+    const int64_t owed = pace.keeper.owed(now);
+    if (owed == 0) return false;
+    advance(owed);
+    pace.keeper.advanced(owed);
+    return true;
+}
+
+bool CalculationWorker::take_next_request() {
+    int pending = next_requests.load();
+    while (pending > 0 && !next_requests.compare_exchange_weak(pending, pending - 1)) {
+    }
+    return pending > 0;
+}
+
+void CalculationWorker::advance(int64_t generations) {
+    // The keeper never owes more than half a second of the fastest pace.
+    step(static_cast<int>(generations));
+    steps.fetch_add(generations, std::memory_order_relaxed);
+}
+
+TurnOutcome CalculationWorker::paint_frame(WorkerPace& pace, bool with_label) {
     std::lock_guard lock(surface_lock);
     if (gbuf_released) return TurnOutcome::Ended;
     Surface& g = *gbuf;
     draw_state(g);
-    if (pace.frame % LABEL_EVERY == 0) paint_label(g);
+    if (with_label) paint_label(g);
     pace.frame = wrapping_add(pace.frame, 1);
     post_repaint();
     return TurnOutcome::Continue;

@@ -37,7 +37,8 @@ private slots:
         folder = std::make_unique<CellsFolder>();
         window = std::make_unique<TestWindow>();
         clock = FakeClock();
-        pace = WorkerPace{0, clock.t, true};
+        pace = WorkerPace();
+        pace.deadline = clock.t;
     }
     void cleanup() {
         discard(window);
