@@ -119,7 +119,8 @@ private slots:
     void ctrl_v_still_pastes() {
         QGuiApplication::clipboard()->setText("x = 3, y = 1\n3o!\n");
         press(ctrl(Qt::Key_V), window->treeView1);
-        QTRY_COMPARE(population(), 3);
+        // The worker owns the grid while the window is shown: read its frames.
+        QTRY_COMPARE(live_pixels(world_part(window->surface_copy())), 3);
     }
 
     // A right click on the world opens it with the current pace checked;
