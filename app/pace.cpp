@@ -28,6 +28,7 @@ QString pace_name(int pace) {
 void PaceKeeper::restart(int pace, Ticks now) {
     pace_ = std::max(pace, 1);
     origin_ = now;
+    last_frame_ = now;
     done_ = 0;
 }
 
@@ -53,6 +54,11 @@ Ticks PaceKeeper::next_due() const {
     // of (done_ + 1) seconds / pace.
     const int64_t ticks = ((done_ + 1) * SECOND.count() + pace_ - 1) / pace_;
     return origin_ + Ticks(ticks);
+}
+
+Ticks PaceKeeper::next_frame(Ticks now) const {
+    if (pace_ <= FRAMES_A_SECOND) return std::min(next_due(), now + FRAME_PERIOD);
+    return std::max(last_frame_ + FRAME_PERIOD, now);
 }
 
 }  // namespace Tessarin

@@ -41,10 +41,17 @@ public:
     void advanced(int64_t generations);
     // When the next generation falls due.
     Ticks next_due() const;
+    // When the next frame should be made, asked at `now`: at 30 a second or
+    // slower when the next generation falls due, a frame period ahead at
+    // most (so that Stop is seen as soon as at full pace); faster, a frame
+    // period after the last frame, or at once if that has passed.
+    Ticks next_frame(Ticks now) const;
+    void framed(Ticks at) { last_frame_ = at; }
 
 private:
     int pace_ = 1;
     Ticks origin_{};
+    Ticks last_frame_{};
     int64_t done_ = 0;  // generations made since origin_
 };
 

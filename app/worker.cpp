@@ -133,10 +133,9 @@ void CalculationWorker::compute_frame(WorkerPace& pace, WorkerClock& clock) {
     } while (pace.deadline > clock.now());
 }
 
-// Sleeps until the next generation is due, a frame period at most, so that
-// Stop and commands are seen as soon as at full pace; then makes whatever
-// the pace's clock has reached. Below 30 a second that is one generation a
-// frame, each shown; above it, a frame's worth at once.
+// Sleeps until the next frame is due (PaceKeeper::next_frame), then makes
+// whatever the pace's clock has reached: below 30 a second one generation
+// a frame, each shown; above it, a frame's worth at once.
 bool CalculationWorker::compute_paced_frame(WorkerPace& pace, WorkerClock& clock, int generations_a_second) {
     // Back at full pace, the deadline counts from that moment.
     pace.restart_deadline = true;
@@ -145,10 +144,12 @@ bool CalculationWorker::compute_paced_frame(WorkerPace& pace, WorkerClock& clock
         pace.keeper.restart(generations_a_second, now);
         pace.kept_pace = generations_a_second;
     }
-    if (const Ticks wait = std::min(pace.keeper.next_due(), now + FRAME_PERIOD) - now; wait > Ticks::zero()) {
-        clock.sleep(std::chrono::ceil<std::chrono::milliseconds>(wait));
+    const Ticks wake = pace.keeper.next_frame(now);
+    if (wake > now) {
+        clock.sleep(std::chrono::ceil<std::chrono::milliseconds>(wake - now));
         now = clock.now();
     }
+    pace.keeper.framed(wake);
     // Stopped, or asked for something else, while asleep: that comes first.
     if (!animating || next_requests > 0 || cmdstr.pending()) return false;
     const int64_t owed = pace.keeper.owed(now);
