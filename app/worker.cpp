@@ -4,6 +4,7 @@
 
 #include "cells_file.h"
 #include "life.h"
+#include "step_control.h"
 
 #include <QFontMetricsF>
 #include <QMessageBox>
@@ -26,6 +27,11 @@ namespace {
 constexpr int GENERATIONS_PER_STEP = 13;
 constexpr int LABEL_EVERY = 8;
 constexpr int BELOW_NORMAL_NICE = 5;  // nice steps below the process's own
+// Up to this pace the caller alone steps the world: a frame's generations
+// take it a millisecond or two on a soup, while a team's helpers would
+// spin on after each call waiting for the next, which at 30 calls a second
+// costs most of a core.
+constexpr int ONE_THREAD_PACE = 1000;
 
 // Signed 32-bit addition that wraps instead of overflowing.
 int32_t wrapping_add(int32_t a, int32_t b) {
@@ -122,6 +128,7 @@ TurnOutcome CalculationWorker::worker_turn(WorkerPace& pace, WorkerClock& clock)
 }
 
 void CalculationWorker::compute_frame(WorkerPace& pace, WorkerClock& clock) {
+    cap_team(pace, false);
     if (pace.restart_deadline) {
         pace.deadline = clock.now();
         pace.restart_deadline = false;
@@ -154,9 +161,16 @@ bool CalculationWorker::compute_paced_frame(WorkerPace& pace, WorkerClock& clock
     if (!animating || next_requests > 0 || cmdstr.pending()) return false;
     const int64_t owed = pace.keeper.owed(now);
     if (owed == 0) return false;
+    cap_team(pace, generations_a_second <= ONE_THREAD_PACE);
     advance(owed);
     pace.keeper.advanced(owed);
     return true;
+}
+
+void CalculationWorker::cap_team(WorkerPace& pace, bool one_thread) {
+    if (pace.one_thread == one_thread) return;
+    set_step_threads(one_thread ? 1 : 0);
+    pace.one_thread = one_thread;
 }
 
 bool CalculationWorker::take_next_request() {

@@ -38,6 +38,7 @@ struct WorkerPace {
     // so the pace then counts afresh from the world on screen.
     PaceKeeper keeper;
     std::optional<int> kept_pace;
+    bool one_thread = false;  // the step's team capped at its caller
 };
 
 enum class TurnOutcome { Continue, Ended };
@@ -102,6 +103,7 @@ private:
     // False when no generation fell due: the frame would show the last one again.
     bool compute_paced_frame(WorkerPace& pace, WorkerClock& clock, int generations_a_second);
     bool take_next_request();
+    void cap_team(WorkerPace& pace, bool one_thread);
     void advance(int64_t generations);
     TurnOutcome paint_frame(WorkerPace& pace, bool with_label);
     void paint_label(Surface& g);

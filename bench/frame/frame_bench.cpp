@@ -190,7 +190,7 @@ void BM_WindowAtPace(benchmark::State& state) {
     }
     steal.report(state);
 }
-BENCHMARK(BM_WindowAtPace)->ArgName("pace")->Arg(10)->Arg(30)->Arg(1000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_WindowAtPace)->ArgName("pace")->Arg(10)->Arg(30)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 double median_of(std::vector<double> v) {
     std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
