@@ -3,7 +3,7 @@
 # under AddressSanitizer (with leak detection) and UndefinedBehaviorSanitizer,
 # the race checks, the pattern-reader fuzzers for about a minute, the Debian
 # package's checks (lintian on the upload, the upstream release built alone,
-# the source rebuilt as a binNMU and a new revision; on CI also
+# the source rebuilt as a binNMU, a new revision and with noopt; on CI also
 # its autopkgtest, two clones' packages compared byte for byte and a build in
 # a clean chroot), the arm64 build under
 # emulation (on CI, or when TESSARIN_ARM64=1 asks for it), then the full
@@ -40,7 +40,7 @@ tests/install/package_test.sh "$deb" "$dh_build" .
 tests/install/hardening_test.sh "$deb" "$dh_build"
 echo "== The upstream release alone, without debian/: its files, build and install"
 tests/install/upstream_test.sh "build-pkg/tessarin_$upstream.orig.tar.xz" . build-upstream
-echo "== The source package rebuilt: as a binNMU and as a new revision"
+echo "== The source package rebuilt: as a binNMU, as a new revision, with noopt"
 tests/install/rebuild_test.sh "$dsc" "$deb" build-rebuild
 # Installing and removing it for real changes the system for a moment, and
 # the clean chroot needs root: only on CI's throw-away machine, as root,

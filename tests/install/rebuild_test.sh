@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The source package rebuilt the ways Debian rebuilds it, each unpacked
-# afresh and built without its tests: as a binNMU (dch --bin-nmu: the same
-# source rebuilt by Debian) and as a new Debian revision (a 0.1.0-2 entry on
-# top), both build, and install the same files with the same bytes as DEB
-# but for the changelog.
+# afresh and built without its tests:
+# - as a binNMU (dch --bin-nmu: the same source rebuilt by Debian) and as a
+#   new Debian revision (a 0.1.0-2 entry on top): both build, and install
+#   the same files with the same bytes as DEB but for the changelog;
+# - with DEB_BUILD_OPTIONS=noopt: every object is compiled with -O0 alone,
+#   nothing adds an optimisation flag of its own.
 #   rebuild_test.sh DSC DEB WORK_DIR
 set -euo pipefail
 
@@ -57,4 +59,13 @@ same_but_changelog binNMU "$version+b1" --bin-nmu "Rebuild against the same libr
 revision=${version%-*}-$((${version##*-} + 1))
 same_but_changelog revision "$revision" -v "$revision" "A new revision of the same upstream release."
 
+build noopt "noopt nocheck"
+# CMake's Ninja files give each object's flags in a FLAGS line of its own.
+flags=$(grep -h '^  FLAGS = ' "$work"/noopt/obj-*/build.ninja)
+[ -n "$flags" ] || fail "no compile flags in the noopt build"
+optimised=$(grep -cE -- '(^| )-O([1-9s]|fast|g)?( |$)' <<<"$flags" || true)
+unoptimised=$(grep -cE -- '(^| )-O0( |$)' <<<"$flags" || true)
+[ "$optimised" = 0 ] || fail "with noopt, $optimised objects are still compiled with an optimisation flag"
+[ "$unoptimised" = "$(wc -l <<<"$flags")" ] || fail "with noopt, only $unoptimised objects have -O0"
+note "noopt: every one of $unoptimised objects compiled with -O0 and no other optimisation flag"
 rm -rf "$work"
