@@ -36,6 +36,26 @@ settle 0.3
 shot note
 sign_part note
 [ "$(colours "$shots/note-sign.png" | wc -w)" -gt 1 ] || fail "no note above the world after the keys"
+# Ctrl+Plus as a keyboard gives it (Shift and the equals key) names 20 a
+# second, and Ctrl+Minus 10 again.
+xdotool key --window "$wid" ctrl+plus
+settle 0.3
+shot faster
+sign_part faster
+xdotool key --window "$wid" ctrl+minus
+settle 0.3
+shot slower
+sign_part slower
+[ "$(differing_pixels "$shots/note-sign.png" "$shots/faster-sign.png")" != 0 ] || fail "Ctrl+Plus did not change the pace"
+[ "$(differing_pixels "$shots/note-sign.png" "$shots/slower-sign.png")" = 0 ] || fail "Ctrl+Minus did not come back to 10 a second"
+# The Menu key opens the menu, a window of its own; Escape closes it.
+windows() { xdotool search --onlyvisible --pid "$pid" '' 2>/dev/null | wc -l; }
+before=$(windows)
+xdotool key --window "$wid" Menu
+for _ in $(seq 20); do [ "$(windows)" -gt "$before" ] && break; sleep 0.1; done
+[ "$(windows)" -gt "$before" ] || fail "the Menu key opened no menu"
+xdotool key Escape
+note "the note names the pace; Ctrl+Plus, Ctrl+Minus and the Menu key work from the keyboard"
 click "${START[@]}"
 settle 0.3
 # Each shot's time is the middle of the time it took.
