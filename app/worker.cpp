@@ -104,18 +104,18 @@ void CalculationWorker::worker_calc() {
 TurnOutcome CalculationWorker::worker_turn(WorkerPace& pace, WorkerClock& clock) {
     bool with_label = false;  // besides every eighth frame
     if (std::optional<Command> command = cmdstr.take()) {
-        pace.kept_pace.reset();
+        kept_pace.reset();
         // A load that gave way is not painted: the next turn runs the newer
         // command, and a closing window never shows the half-read world.
         if (!process_cmd(*command)) return cmdstr.closed() ? TurnOutcome::Ended : TurnOutcome::Continue;
     } else if (take_next_request()) {
-        pace.kept_pace.reset();
+        kept_pace.reset();
         advance(1);
         with_label = true;
     } else if (!animating) {
         pace.frame = 0;
         pace.restart_deadline = true;
-        pace.kept_pace.reset();
+        kept_pace.reset();
         clock.sleep(IDLE_SLEEP);
     } else if (const int chosen = chosen_pace; chosen != FULL_PACE) {
         if (!compute_paced_frame(pace, clock, chosen)) return disposing ? TurnOutcome::Ended : TurnOutcome::Continue;
@@ -128,7 +128,7 @@ TurnOutcome CalculationWorker::worker_turn(WorkerPace& pace, WorkerClock& clock)
 }
 
 void CalculationWorker::compute_frame(WorkerPace& pace, WorkerClock& clock) {
-    cap_team(pace, false);
+    cap_team(false);
     if (pace.restart_deadline) {
         pace.deadline = clock.now();
         pace.restart_deadline = false;
@@ -147,30 +147,30 @@ bool CalculationWorker::compute_paced_frame(WorkerPace& pace, WorkerClock& clock
     // Back at full pace, the deadline counts from that moment.
     pace.restart_deadline = true;
     Ticks now = clock.now();
-    if (pace.kept_pace != generations_a_second) {
-        pace.keeper.restart(generations_a_second, now);
-        pace.kept_pace = generations_a_second;
+    if (kept_pace != generations_a_second) {
+        keeper.restart(generations_a_second, now);
+        kept_pace = generations_a_second;
     }
-    const Ticks wake = pace.keeper.next_frame(now);
+    const Ticks wake = keeper.next_frame(now);
     if (wake > now) {
         clock.sleep(std::chrono::ceil<std::chrono::milliseconds>(wake - now));
         now = clock.now();
     }
-    pace.keeper.framed(wake);
+    keeper.framed(wake);
     // Stopped, or asked for something else, while asleep: that comes first.
     if (!animating || next_requests > 0 || cmdstr.pending()) return false;
-    const int64_t owed = pace.keeper.owed(now);
+    const int64_t owed = keeper.owed(now);
     if (owed == 0) return false;
-    cap_team(pace, generations_a_second <= ONE_THREAD_PACE);
+    cap_team(generations_a_second <= ONE_THREAD_PACE);
     advance(owed);
-    pace.keeper.advanced(owed);
+    keeper.advanced(owed);
     return true;
 }
 
-void CalculationWorker::cap_team(WorkerPace& pace, bool one_thread) {
-    if (pace.one_thread == one_thread) return;
-    set_step_threads(one_thread ? 1 : 0);
-    pace.one_thread = one_thread;
+void CalculationWorker::cap_team(bool alone) {
+    if (one_thread == alone) return;
+    set_step_threads(alone ? 1 : 0);
+    one_thread = alone;
 }
 
 bool CalculationWorker::take_next_request() {

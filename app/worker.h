@@ -33,12 +33,6 @@ struct WorkerPace {
     int32_t frame = 0;
     Ticks deadline{};
     bool restart_deadline = true;  // no animated turn since start or since idling
-    // At a chosen pace: the clock it keeps, and the pace that clock was
-    // started for; none after idling, a command or a single generation,
-    // so the pace then counts afresh from the world on screen.
-    PaceKeeper keeper;
-    std::optional<int> kept_pace;
-    bool one_thread = false;  // the step's team capped at its caller
 };
 
 enum class TurnOutcome { Continue, Ended };
@@ -103,7 +97,7 @@ private:
     // False when no generation fell due: the frame would show the last one again.
     bool compute_paced_frame(WorkerPace& pace, WorkerClock& clock, int generations_a_second);
     bool take_next_request();
-    void cap_team(WorkerPace& pace, bool one_thread);
+    void cap_team(bool alone);
     void advance(int64_t generations);
     TurnOutcome paint_frame(WorkerPace& pace, bool with_label);
     void paint_label(Surface& g);
@@ -126,6 +120,13 @@ private:
     std::atomic<bool> disposing{false};
     std::atomic<bool> repaint_posted{false};
     QString label_text;  // reused so the label allocates nothing
+    // The worker's own, like the three above. At a chosen pace: the clock
+    // it keeps, and the pace that clock was started for; none after
+    // idling, a command or a single generation, so the pace then counts
+    // afresh from the world on screen.
+    PaceKeeper keeper;
+    std::optional<int> kept_pace;
+    bool one_thread = false;  // the step's team capped at its caller
 
     mutable std::mutex surface_lock;
     // Guarded by surface_lock:

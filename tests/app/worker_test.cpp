@@ -37,8 +37,7 @@ private slots:
         folder = std::make_unique<CellsFolder>();
         window = std::make_unique<TestWindow>();
         clock = FakeClock();
-        pace = WorkerPace();
-        pace.deadline = clock.t;
+        pace = WorkerPace{0, clock.t, true};
     }
     void cleanup() {
         discard(window);
