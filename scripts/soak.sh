@@ -90,6 +90,11 @@ resize_next() {
   read_geometry >/dev/null
 }
 
+# Large blocks always from mmap, returned as they are freed: otherwise
+# glibc raises its threshold after freeing one (a resized surface's
+# pixels), keeps later ones in the heap, and the resident size wanders by
+# megabytes with no leak behind it.
+export MALLOC_MMAP_THRESHOLD_=131072
 launch
 click "${TREE_FIRST_ROW[@]}"  # the tree focused, on its first row
 keys Home
@@ -113,6 +118,10 @@ while [ "$minute" -le "$minutes" ]; do
   kill -0 "$pid" 2>/dev/null || fail "the program died in round $round"
   round=$((round + 1))
   if [ $(($(now_ms) - begin)) -ge $((minute * 60000)) ]; then
+    # Read at the size the window opened at: a larger window's surface and
+    # backing store alone take megabytes more.
+    xdotool windowsize --sync "$wid" 762 541
+    settle 0.5
     rss[minute]=$(status_of VmRSS)
     threads[minute]=$(status_of Threads)
     files[minute]=$(files_of)
