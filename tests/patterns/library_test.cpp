@@ -245,6 +245,35 @@ bool states_what_its_folder_holds(const QString& folder, const LibraryClaims& c)
     return false;
 }
 
+TEST(Library, HoldsTwoHundredPatternsInItsFolders) {
+    const QStringList files = library_files();
+    EXPECT_GE(files.size(), 200);
+    QStringList folders;
+    for (const QString& file : files)
+        if (!folders.contains(file.section(u'/', 0, 0)))
+            folders << file.section(u'/', 0, 0);
+    folders.sort();
+    EXPECT_EQ(folders, QStringList({"growth", "guns", "methuselahs", "oscillators", "puffers-and-rakes",
+                                    "spaceships", "still-lifes"}));
+}
+
+TEST(Library, EveryFormatIsShipped) {
+    int rle = 0, life105 = 0, life106 = 0, plaintext = 0;
+    for (const QString& file : library_files()) {
+        QFile f(kLibrary + "/" + file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray text = f.readAll();
+        rle += !file.endsWith(".cells") && text.contains("\nx = ");
+        life105 += text.startsWith("#Life 1.05");
+        life106 += text.startsWith("#Life 1.06");
+        plaintext += file.endsWith(".cells");
+    }
+    EXPECT_GE(rle, 20);
+    EXPECT_GE(life105, 20);
+    EXPECT_GE(life106, 10);
+    EXPECT_GE(plaintext, 20);
+}
+
 class LibraryFile : public ::testing::TestWithParam<QString> {};
 
 TEST_P(LibraryFile, DoesWhatItSays) {
