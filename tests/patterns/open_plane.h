@@ -9,6 +9,7 @@
 // nothing grows into empty space faster than a glider flies, so the plane
 // they leave behind is exact, and `population` and `cells` count them still.
 
+#include <compare>
 #include <cstdint>
 #include <memory>
 #include <optional>
