@@ -3,13 +3,13 @@
 // every figure it states is checked here by running the pattern, on this
 // torus or on an open plane (open_plane.h) as the sentence says.
 #include "cells_file.h"
+#include "corpus_files.h"
 #include "grid_probe.h"
 #include "library_claims.h"
 #include "life.h"
 #include "open_plane.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -32,10 +32,8 @@ constexpr int kSettledFor = 3000;
 
 QStringList library_files() {
     QStringList files;
-    QDirIterator it(kLibrary, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << QDir(kLibrary).relativeFilePath(it.next());
-    files.sort();
+    for (const QString& path : pattern_files_under(kLibrary))
+        files << QDir(kLibrary).relativeFilePath(path);
     return files;
 }
 
