@@ -49,12 +49,14 @@ inline constexpr std::u16string_view kLifeExtensions[] = {u".life", u".lif"};
 inline constexpr std::u16string_view kPlaintextExtensions[] = {u".cells"};
 
 // RLE names a pattern with "#N" and its author with "#O"; Life 1.05 has only
-// "#D" lines, the first of them often a "Name:" (its own "#N", alone on its
-// line, names the rule, and says nothing).
+// "#D" lines, the first of them often a "Name:", and in the shipped library
+// an "Author:" (its own "#N", alone on its line, names the rule, and says
+// nothing).
 inline constexpr CommentLine kLifeComments[] = {
-    {u"#N", CommentLine::Says::Name},        {u"#O", CommentLine::Says::Author},
-    {u"#C", CommentLine::Says::Description}, {u"#c", CommentLine::Says::Description},
-    {u"#D Name:", CommentLine::Says::Name},  {u"#D", CommentLine::Says::Description},
+    {u"#N", CommentLine::Says::Name},          {u"#O", CommentLine::Says::Author},
+    {u"#C", CommentLine::Says::Description},   {u"#c", CommentLine::Says::Description},
+    {u"#D Name:", CommentLine::Says::Name},    {u"#D Author:", CommentLine::Says::Author},
+    {u"#D", CommentLine::Says::Description},
 };
 inline constexpr CommentLine kPlaintextComments[] = {
     {u"!Name:", CommentLine::Says::Name},

@@ -1,7 +1,11 @@
 #include "library_claims.h"
 
+#include "pattern_formats.h"
+
 #include <QFile>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace {
 
@@ -76,36 +80,32 @@ LibraryClaims read_claims(const QStringList& description) {
 }
 
 LibraryText read_library_text(const QString& path) {
-    QFile file(path);
     LibraryText text;
-    if (!file.open(QIODevice::ReadOnly))
+    const Tessarin::PatternFormat* format = Tessarin::format_for_file(path);
+    QFile file(path);
+    if (!format || !file.open(QIODevice::ReadOnly))
         return text;
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
-    const bool plaintext = path.endsWith(u".cells");
-    for (QString line : lines) {
-        line = line.trimmed();
-        QString comment;
-        if (plaintext && line.startsWith(u'!')) {
-            comment = line.mid(1).trimmed();
-        } else if (line.startsWith(u"#D ")) {
-            comment = line.mid(3).trimmed();
-        } else if (line.startsWith(u"#N ")) {
-            text.name = line.mid(3).trimmed();
+    for (const QString& raw : QString::fromUtf8(file.readAll()).split(u'\n')) {
+        const QString line = raw.trimmed();
+        const auto comment = std::ranges::find_if(format->comment_lines, [&line](const Tessarin::CommentLine& c) {
+            return line.startsWith(QStringView(c.start.data(), qsizetype(c.start.size())));
+        });
+        if (comment == format->comment_lines.end())
             continue;
-        } else if (line.startsWith(u"#O ")) {
-            text.author = line.mid(3).trimmed();
-            continue;
-        } else if (line.startsWith(u"#C ")) {
-            comment = line.mid(3).trimmed();
-        } else {
-            continue;
+        const QString says = line.mid(qsizetype(comment->start.size())).trimmed();
+        if (says.isEmpty())
+            continue;  // Life 1.05's "#N" names the rule
+        switch (comment->says) {
+        case Tessarin::CommentLine::Says::Name:
+            text.name = says;
+            break;
+        case Tessarin::CommentLine::Says::Author:
+            text.author = says;
+            break;
+        case Tessarin::CommentLine::Says::Description:
+            text.description << says;
+            break;
         }
-        if (comment.startsWith(u"Name: "))
-            text.name = comment.mid(6).trimmed();
-        else if (comment.startsWith(u"Author: "))
-            text.author = comment.mid(8).trimmed();
-        else
-            text.description << comment;
     }
     return text;
 }

@@ -14,9 +14,10 @@ struct LibraryText {
     QStringList description; // the other comment lines
 };
 
-// The comment lines of the file at `path`, read by its format: "#N", "#O"
-// and "#C" before an RLE header; "#D Name:", "#D Author:" and "#D" in Life
-// 1.05 and 1.06; "!Name:", "!Author:" and "!" in plaintext.
+// The comment lines of the file at `path`, as the readers' table of formats
+// tells them (kPatternFormats): "#N", "#O" and "#C" before an RLE header;
+// "#D Name:", "#D Author:" and "#D" in Life 1.05 and 1.06; "!Name:",
+// "!Author:" and "!" in plaintext.
 LibraryText read_library_text(const QString& path);
 
 struct Move {
