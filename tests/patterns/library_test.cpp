@@ -272,10 +272,24 @@ TEST(Library, EveryFormatIsShipped) {
     EXPECT_GE(plaintext, 20);
 }
 
-class LibraryFile : public ::testing::TestWithParam<QString> {};
+// A file of the library, by its path below cells/.
+struct Shipped {
+    QString file;
+};
+
+void PrintTo(const Shipped& s, std::ostream* os) { *os << s.file.toStdString(); }
+
+std::vector<Shipped> shipped_files() {
+    std::vector<Shipped> files;
+    for (const QString& file : library_files())
+        files.push_back({file});
+    return files;
+}
+
+class LibraryFile : public ::testing::TestWithParam<Shipped> {};
 
 TEST_P(LibraryFile, DoesWhatItSays) {
-    const QString file = GetParam();
+    const QString file = GetParam().file;
     const QString path = kLibrary + "/" + file;
     const LibraryText text = read_library_text(path);
     EXPECT_FALSE(text.name.isEmpty()) << "no name";
@@ -303,9 +317,9 @@ TEST_P(LibraryFile, DoesWhatItSays) {
         expect_plane_claims(start, c);
 }
 
-INSTANTIATE_TEST_SUITE_P(Library, LibraryFile, ::testing::ValuesIn(library_files()), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Library, LibraryFile, ::testing::ValuesIn(shipped_files()), [](const auto& info) {
     std::string name;
-    for (const QChar c : info.param.section(u'.', 0, 0))
+    for (const QChar c : info.param.file.section(u'.', 0, 0))
         name += c.isLetterOrNumber() ? static_cast<char>(c.unicode()) : '_';
     return name;
 });
