@@ -29,6 +29,9 @@ const QString kLibrary = QStringLiteral(TESSARIN_CELLS_DIR);
 // kMostSettledPeriod, checked for kSettledFor generations.
 constexpr int kMostSettledPeriod = 240;
 constexpr int kSettledFor = 3000;
+// A glider's way round the torus: a settled pattern that does the same on
+// both has let each of its gliders come round once.
+constexpr int kGliderRound = 4096;
 
 QStringList library_files() {
     QStringList files;
@@ -200,7 +203,7 @@ void expect_plane_claims(const life_data2& start, const LibraryClaims& c) {
         plane.set(cell.row, cell.col);
     const int parts = c.as_on_plane_until.value_or(0);
     const int settles = c.plane_settles ? c.plane_settles->generation : -kSettledFor;
-    const int end = std::max(parts, settles + kSettledFor);
+    const int end = std::max(parts, settles + (c.same_as_plane ? kGliderRound : kSettledFor));
     std::vector<int64_t> populations{plane.population()};
     std::vector<std::vector<PlaneCell>> around;
     for (int g = 0; g <= end; ++g) {
