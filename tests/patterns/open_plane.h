@@ -29,7 +29,6 @@ public:
     void set(int64_t row, int64_t col);
     void step(int64_t generations = 1);
 
-    int64_t generation() const { return generation_; }
     // Live cells, the gliders taken off included.
     int64_t population() const;
     std::vector<PlaneCell> cells() const;
