@@ -85,11 +85,19 @@ void OpenPlane::step(int64_t generations) {
     }
 }
 
+OpenPlane::Tile* OpenPlane::find(int64_t tile_row, int64_t tile_col) const {
+    const auto it = tiles_.find(key_of(tile_row, tile_col));
+    return it == tiles_.end() ? nullptr : it->second.get();
+}
+
 void OpenPlane::advance() {
-    auto find = [this](int64_t tr, int64_t tc) -> Tile* {
-        const auto it = tiles_.find(key_of(tr, tc));
-        return it == tiles_.end() ? nullptr : it->second.get();
-    };
+    const std::vector<uint64_t> work = tiles_to_compute();
+    for (const uint64_t key : work)
+        compute_next(key);
+    commit(work);
+}
+
+std::vector<uint64_t> OpenPlane::tiles_to_compute() {
     std::vector<uint64_t> work;
     for (auto& [key, tile] : tiles_)
         if (tile->queued) {
@@ -116,45 +124,48 @@ void OpenPlane::advance() {
                 }
             }
     }
-    for (const uint64_t key : work) {
-        const int64_t tr = tile_row_of(key), tc = tile_col_of(key);
-        Tile* around[3][3];
-        for (int dr = -1; dr <= 1; ++dr)
-            for (int dc = -1; dc <= 1; ++dc)
-                around[dr + 1][dc + 1] = find(tr + dr, tc + dc);
-        // Rows -1..64 of the tile, each with its western and eastern neighbours.
-        std::array<uint64_t, kTile + 2> mid{}, west{}, east{};
-        for (int r = -1; r <= kTile; ++r) {
-            const int band = r < 0 ? 0 : r >= kTile ? 2 : 1;
-            const int at = r < 0 ? kTile - 1 : r >= kTile ? 0 : r;
-            const Tile* c = around[band][1];
-            const Tile* w = around[band][0];
-            const Tile* e = around[band][2];
+    return work;
+}
+
+void OpenPlane::compute_next(uint64_t key) {
+    const int64_t tr = tile_row_of(key), tc = tile_col_of(key);
+    // Rows -1..64 of the tile, each with its western and eastern neighbours:
+    // the row above it, its own, the row below.
+    std::array<uint64_t, kTile + 2> mid{}, west{}, east{};
+    for (int band = -1; band <= 1; ++band) {
+        const Tile* c = find(tr + band, tc);
+        const Tile* w = find(tr + band, tc - 1);
+        const Tile* e = find(tr + band, tc + 1);
+        const int first = band < 0 ? kTile - 1 : 0, last = band > 0 ? 0 : kTile - 1;
+        for (int at = first; at <= last; ++at) {
+            const int slot = band < 0 ? 0 : band > 0 ? kTile + 1 : at + 1;
             const uint64_t here = c ? c->rows[at] : 0;
-            mid[r + 1] = here;
-            west[r + 1] = (here << 1) | (w ? w->rows[at] >> 63 : 0);
-            east[r + 1] = (here >> 1) | (e ? e->rows[at] << 63 : 0);
-        }
-        Tile& t = *around[1][1];
-        for (int r = 0; r < kTile; ++r) {
-            // Three empty rows make an empty one, as most rows of sparse debris are.
-            if ((mid[r] | mid[r + 1] | mid[r + 2] | west[r] | west[r + 1] | west[r + 2] | east[r] | east[r + 1] |
-                 east[r + 2]) == 0) {
-                t.next[r] = 0;
-                continue;
-            }
-            uint64_t s0 = 0, s1 = 0, s2 = 0;
-            for (int k = r; k <= r + 2; ++k) {
-                add_neighbour(s0, s1, s2, west[k]);
-                add_neighbour(s0, s1, s2, east[k]);
-                if (k != r + 1)
-                    add_neighbour(s0, s1, s2, mid[k]);
-            }
-            t.next[r] = ~s2 & s1 & (s0 | mid[r + 1]);
+            mid[slot] = here;
+            west[slot] = (here << 1) | (w ? w->rows[at] >> 63 : 0);
+            east[slot] = (here >> 1) | (e ? e->rows[at] << 63 : 0);
         }
     }
+    Tile& t = *find(tr, tc);
+    for (int r = 0; r < kTile; ++r) {
+        // Three empty rows make an empty one, as most rows of sparse debris are.
+        if ((mid[r] | mid[r + 1] | mid[r + 2] | west[r] | west[r + 1] | west[r + 2] | east[r] | east[r + 1] |
+             east[r + 2]) == 0) {
+            t.next[r] = 0;
+            continue;
+        }
+        uint64_t s0 = 0, s1 = 0, s2 = 0;
+        for (int k = r; k <= r + 2; ++k) {
+            add_neighbour(s0, s1, s2, west[k]);
+            add_neighbour(s0, s1, s2, east[k]);
+            if (k != r + 1)
+                add_neighbour(s0, s1, s2, mid[k]);
+        }
+        t.next[r] = ~s2 & s1 & (s0 | mid[r + 1]);
+    }
+}
+
+void OpenPlane::commit(const std::vector<uint64_t>& work) {
     for (const uint64_t key : work) {
-        const int64_t tr = tile_row_of(key), tc = tile_col_of(key);
         Tile& t = *tiles_[key];
         t.working = false;
         uint64_t diff[kTile];
@@ -172,7 +183,7 @@ void OpenPlane::advance() {
         for (int dr = -1; dr <= 1; ++dr)
             for (int dc = -1; dc <= 1; ++dc)
                 if (changed.touch(dr, dc))
-                    if (Tile* n = find(tr + dr, tc + dc))
+                    if (Tile* n = find(tile_row_of(key) + dr, tile_col_of(key) + dc))
                         n->queued = true;
     }
     for (const uint64_t key : work) {
@@ -295,47 +306,48 @@ void OpenPlane::take_off_free_gliders() {
                     near.insert(key_of(tile_row_of(key) + dr, tile_col_of(key) + dc));
     std::vector<PlaneCell> moving;
     for (const uint64_t key : near)
-        if (const auto it = tiles_.find(key); it != tiles_.end())
-            append_cells(key, *it->second, moving);
-    std::vector<PlaneCell> all;
+        if (const Tile* tile = find(tile_row_of(key), tile_col_of(key)))
+            append_cells(key, *tile, moving);
+    const std::vector<PlaneCell> all = tile_cells();
     for (const std::vector<PlaneCell>& group : groups_of(moving)) {
         if (group.size() != 5)
             continue;
         const std::optional<PlaneCell> move = ship_move(group);
-        if (!move || std::abs(move->row) != 1 || std::abs(move->col) != 1)
-            continue;
-        auto ahead = [&move](const PlaneCell& c) { return move->row * c.row + move->col * c.col; };
-        int64_t behind = std::numeric_limits<int64_t>::max();
-        for (const PlaneCell& c : group)
-            behind = std::min(behind, ahead(c));
-        if (all.empty())
-            all = tile_cells();
-        bool clear = true;
-        for (const PlaneCell& c : all)
-            clear &= ahead(c) < behind - kClearance || std::find(group.begin(), group.end(), c) != group.end();
-        if (!clear)
-            continue;
-        const int64_t dr = move->row, dc = move->col;
-        Escaped glider;
-        glider.left_at = generation_;
-        OpenPlane alone;
-        for (const PlaneCell& c : group)
-            alone.set(c.row, c.col);
-        for (int k = 0; k < 4; ++k) {
-            glider.phases[k] = alone.tile_cells();
-            alone.advance();
-        }
-        glider.dr = static_cast<int>(dr);
-        glider.dc = static_cast<int>(dc);
-        for (const PlaneCell& c : group) {
-            tiles_[key_of(c.row >> 6, c.col >> 6)]->rows[c.row & 63] &= ~(uint64_t{1} << (c.col & 63));
-            for (int tr = -1; tr <= 1; ++tr)
-                for (int tc = -1; tc <= 1; ++tc) {
-                    const auto it = tiles_.find(key_of((c.row >> 6) + tr, (c.col >> 6) + tc));
-                    if (it != tiles_.end())
-                        it->second->queued = true;
-                }
-        }
-        escaped_.push_back(std::move(glider));
+        if (move && std::abs(move->row) == 1 && std::abs(move->col) == 1 && flies_clear(group, *move, all))
+            take_off(group, *move);
     }
+}
+
+// Whether every cell but the glider's lies more than kClearance behind it
+// along its way.
+bool OpenPlane::flies_clear(const std::vector<PlaneCell>& glider, PlaneCell move, const std::vector<PlaneCell>& all) {
+    auto ahead = [&move](const PlaneCell& c) { return move.row * c.row + move.col * c.col; };
+    int64_t behind = std::numeric_limits<int64_t>::max();
+    for (const PlaneCell& c : glider)
+        behind = std::min(behind, ahead(c));
+    return std::ranges::all_of(all, [&](const PlaneCell& c) {
+        return ahead(c) < behind - kClearance || std::ranges::find(glider, c) != glider.end();
+    });
+}
+
+void OpenPlane::take_off(const std::vector<PlaneCell>& glider, PlaneCell move) {
+    Escaped gone;
+    gone.left_at = generation_;
+    gone.dr = static_cast<int>(move.row);
+    gone.dc = static_cast<int>(move.col);
+    OpenPlane alone;
+    for (const PlaneCell& c : glider)
+        alone.set(c.row, c.col);
+    for (int k = 0; k < 4; ++k) {
+        gone.phases[k] = alone.tile_cells();
+        alone.advance();
+    }
+    for (const PlaneCell& c : glider) {
+        find(c.row >> 6, c.col >> 6)->rows[c.row & 63] &= ~(uint64_t{1} << (c.col & 63));
+        for (int dr = -1; dr <= 1; ++dr)
+            for (int dc = -1; dc <= 1; ++dc)
+                if (Tile* tile = find((c.row >> 6) + dr, (c.col >> 6) + dc))
+                    tile->queued = true;
+    }
+    escaped_.push_back(std::move(gone));
 }

@@ -51,7 +51,13 @@ private:
     };
 
     void advance();
+    Tile* find(int64_t tile_row, int64_t tile_col) const;
+    std::vector<uint64_t> tiles_to_compute();
+    void compute_next(uint64_t key);
+    void commit(const std::vector<uint64_t>& work);
     void take_off_free_gliders();
+    static bool flies_clear(const std::vector<PlaneCell>& glider, PlaneCell move, const std::vector<PlaneCell>& all);
+    void take_off(const std::vector<PlaneCell>& glider, PlaneCell move);
     std::vector<PlaneCell> tile_cells() const;
     static void append_cells(uint64_t key, const Tile& tile, std::vector<PlaneCell>& cells);
 
