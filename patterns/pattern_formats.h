@@ -50,12 +50,14 @@ inline constexpr std::u16string_view kPlaintextExtensions[] = {u".cells"};
 
 // RLE names a pattern with "#N" and its author with "#O". Life 1.05
 // describes it in "#D" lines, a name sometimes in one that begins
-// "#D Name:"; its own "#N", alone on its line, names the rule, not the
+// "#D Name:", and in the shipped library its author in one that begins
+// "#D Author:"; its own "#N", alone on its line, names the rule, not the
 // pattern, and says nothing.
 inline constexpr CommentLine kLifeComments[] = {
-    {u"#N", CommentLine::Says::Name},        {u"#O", CommentLine::Says::Author},
-    {u"#C", CommentLine::Says::Description}, {u"#c", CommentLine::Says::Description},
-    {u"#D Name:", CommentLine::Says::Name},  {u"#D", CommentLine::Says::Description},
+    {u"#N", CommentLine::Says::Name},          {u"#O", CommentLine::Says::Author},
+    {u"#C", CommentLine::Says::Description},   {u"#c", CommentLine::Says::Description},
+    {u"#D Name:", CommentLine::Says::Name},    {u"#D Author:", CommentLine::Says::Author},
+    {u"#D", CommentLine::Says::Description},
 };
 inline constexpr CommentLine kPlaintextComments[] = {
     {u"!Name:", CommentLine::Says::Name},

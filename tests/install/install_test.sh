@@ -92,7 +92,14 @@ text_rows() {
                                      END { print runs + 0 }'
 }
 same_pixels() { [ "$(compare -metric AE "$1" "$2" null: 2>&1 || true)" = 0 ]; }
-top_row() { convert "$1" -crop 190x17+0+0 +repage "$2"; }
+# The first row down to the blank line below its ink, whatever the second
+# row's letters reach up to ("growth" has ascenders, "guns" had none).
+top_row() {
+  local blank
+  blank=$(convert "$1" -colorspace Gray -threshold 90% -negate -scale "1x$(identify -format %h "$1")!" \
+    -depth 16 txt:- | awk -F'[(,)]' 'NR > 1 && !blank { if ($3 > 0) ink = 1; else if (ink) blank = NR - 2 } END { print blank }')
+  convert "$1" -crop "190x$((blank + 1))+0+0" +repage "$2"
+}
 
 # The window's icon is the installed 32 px picture, pixel for pixel.
 icon_pixels_32() {
