@@ -73,6 +73,11 @@ public:
 
     // Appends the catalogue of "cells" under the working directory.
     static void RegisterFiles(std::vector<PatternNode>& colec);
+    // Appends the catalogue of the directory at `path` (bytes, as the file
+    // system has them; a relative path is taken from the working directory),
+    // as RegisterFiles does for "cells". False, appending nothing, when
+    // `path` does not resolve to a directory.
+    static bool RegisterFolder(const QByteArray& path, std::vector<PatternNode>& colec);
 
     // Clears the current grid and reads `device` with the reader that the
     // extension of `fname` selects. OpenFile's work once the file is open.
