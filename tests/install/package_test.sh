@@ -53,6 +53,13 @@ diff <("$here/expected_files.sh" "$source_dir" "$bindir") <(echo "$packaged") ||
   fail "the package (>) differs from the expected files (<)"
 [ "$(dpkg-deb -c "$deb" | awk '{ print $6 }' | grep -vc -e '^\./usr/' -e '^\./$')" = 0 ] || fail "files outside /usr"
 note "files: exactly what the install rules install, $(echo "$packaged" | wc -l) of them"
+# Every pattern of the source's library, as many as it holds now.
+is_pattern() { grep -ciE '\.(cells|lif|life)$' || true; }
+shipped=$(grep '^share/tessarin/cells/' <<<"$packaged" | is_pattern)
+in_source=$( (cd "$source_dir" && find cells -type f) | is_pattern)
+[ "$in_source" -gt 0 ] || fail "no patterns in $source_dir/cells"
+[ "$shipped" = "$in_source" ] || fail "the package ships $shipped patterns, the source's cells/ holds $in_source"
+note "patterns: all $shipped of the source's library"
 
 dpkg-deb -x "$deb" "$work/root"
 entry=$work/root/usr/share/applications/org.tessarin.tessarin.desktop
@@ -72,6 +79,8 @@ diff <(sed -n '5,$p' "$source_dir/LICENSE") \
     sed 's/^ //; s/^\.$//') || fail "the copyright file's licence text (>) differs from LICENSE (<)"
 grep -q '<project_license>MIT</project_license>' "$work/root/usr/share/metainfo/org.tessarin.tessarin.metainfo.xml" ||
   fail "the metadata names no MIT project licence"
+# The patterns are credited to their discoverers, the descriptions to us.
+grep -qx 'Files: cells/\*' "$copyright" || fail "the copyright file says nothing of the pattern library"
 note "licence: MIT (Expat) in the copyright file and the metadata"
 
 # The program is built for the architecture the package names.
