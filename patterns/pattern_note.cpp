@@ -1,57 +1,38 @@
 #include "pattern_note.h"
 
-#include "cells_file.h"
+#include "pattern_formats.h"
 #include "regular_file.h"
 
 #include <QFile>
 #include <QStringConverter>
 #include <QStringList>
 
+#include <span>
 #include <stdexcept>
 
 namespace Tessarin {
 
 namespace {
 
-// Where one format keeps its note: the comment lines' marker, and the
-// prefixes, inside them or as markers of their own, of the name and the
-// discoverer. Every other comment line is description.
-struct NoteLines {
-    QStringView comment;     // a description line's marker
-    QStringView name;        // a line that starts so gives the name
-    QStringView discoverer;  // and so the discoverer
-};
-
-constexpr NoteLines kPlaintext{u"!", u"!Name:", u"!Author:"};
-constexpr NoteLines kLife105{u"#D", u"#D Name:", u"#D Author:"};
-constexpr NoteLines kRendall{u"#C", u"#N", u"#O"};
-
-bool is_comment(QStringView line) { return line.startsWith(u'#'); }
-
-// The format of a .lif or .life file as the Life reader tells it: RLE when
-// its first line, or after "#" lines the first other one, is an RLE header.
-const NoteLines& life_format(const QList<QStringView>& lines) {
-    qsizetype i = 0;
-    while (i < lines.size() && lines[i].isEmpty()) ++i;
-    if (i < lines.size() && is_comment(lines[i]) && !lines[i].startsWith(u"#Life 1.06", Qt::CaseInsensitive))
-        while (i < lines.size() && (lines[i].isEmpty() || is_comment(lines[i]))) ++i;
-    const bool rendall = i < lines.size() && CellsFile::rx_rendall_fhead.match(lines[i]).hasMatch();
-    return rendall ? kRendall : kLife105;
-}
-
-// `line` after `prefix`, trimmed, when it starts so.
-std::optional<QString> after(QStringView line, QStringView prefix) {
-    if (!line.startsWith(prefix, Qt::CaseInsensitive)) return std::nullopt;
-    return line.mid(prefix.size()).trimmed().toString();
-}
-
-void take_line(const NoteLines& format, QStringView line, PatternNote& note, QStringList& description) {
-    if (auto name = after(line, format.name)) {
-        if (note.name.isEmpty()) note.name = *name;
-    } else if (auto discoverer = after(line, format.discoverer)) {
-        if (note.discoverer.isEmpty()) note.discoverer = *discoverer;
-    } else if (auto text = after(line, format.comment); text && !text->isEmpty()) {
-        description << *text;
+// What `line` says by the first of `lines` that it begins with; nothing
+// when it begins with none, or says nothing after it.
+void take_line(std::span<const CommentLine> lines, QStringView line, PatternNote& note, QStringList& description) {
+    for (const CommentLine& kind : lines) {
+        if (!line.startsWith(QStringView(kind.start))) continue;
+        const QString said = line.mid(qsizetype(kind.start.size())).trimmed().toString();
+        if (said.isEmpty()) return;
+        switch (kind.says) {
+        case CommentLine::Says::Name:
+            if (note.name.isEmpty()) note.name = said;
+            break;
+        case CommentLine::Says::Author:
+            if (note.discoverer.isEmpty()) note.discoverer = said;
+            break;
+        case CommentLine::Says::Description:
+            description << said;
+            break;
+        }
+        return;
     }
 }
 
@@ -68,13 +49,13 @@ PatternNote note_from_text(const QString& fname, QStringView text, bool cut) {
         start = i + 1;
     }
     if (cut && !lines.isEmpty()) lines.removeLast();
-    const QString ext = CellsFile::LowerExtension(fname);
-    const NoteLines* format = ext == u".cells" ? &kPlaintext : nullptr;
-    if (ext == u".lif" || ext == u".life") format = &life_format(lines);
     PatternNote note;
+    const PatternFormat* format = format_for_file(fname);
     if (!format) return note;
+    // Read wherever they stand in the head: files that put them after
+    // the cells (RLE, past its "!") are common.
     QStringList description;
-    for (QStringView line : lines) take_line(*format, line, note, description);
+    for (QStringView line : lines) take_line(format->comment_lines, line, note, description);
     note.description = description.join(u' ');
     return note;
 }

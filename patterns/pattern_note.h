@@ -23,8 +23,9 @@ struct PatternNote {
 inline constexpr qsizetype kNoteHeadBytes = 4096;
 
 // The note of `text`, the start of a file named `fname`, by the comment
-// lines of the format its extension and first lines select. `cut` says that
-// the text stops inside the file, so its last, unfinished line is left out.
+// lines of the reader table's row for its extension (pattern_formats.h),
+// wherever they stand. `cut` says that the text stops inside the file, so
+// its last, unfinished line is left out.
 PatternNote note_from_text(const QString& fname, QStringView text, bool cut);
 
 // The note of the file at `path`, from its first kNoteHeadBytes. Only a

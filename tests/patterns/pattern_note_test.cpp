@@ -36,7 +36,7 @@ const NoteCase kCases[] = {
      {"Glider", "Richard K. Guy", "A spaceship. Period 4."}},
     {"RLE after comment lines, CRLF", "a.life", "#N Glider\r\n#C A spaceship.\r\n\r\nx = 3, y = 3\r\nbo$2bo$3o!\r\n",
      false, {"Glider", "", "A spaceship."}},
-    {"RLE: #D is none of its lines", "a.lif", "#D Name: X\nx = 1, y = 1\no!\n", false, {}},
+    {"a line that says nothing", "a.lif", "#N\n#C\n#D Name:\n#O Someone\n", false, {"", "Someone", ""}},
     {"the first of two names", "a.cells", "!Name: One\n!Name: Two\n", false, {"One", "", ""}},
     {"an unfinished last line is left out", "a.cells", "!Name: Block\n!Author: John Con", true, {"Block", "", ""}},
     {"no reader's extension", "a.rle", "#N Glider\nx = 3, y = 3\nbo$2bo$3o!\n", false, {}},
