@@ -106,13 +106,14 @@ void PatternTree::describe_new_entries() {
     }
     if (paths.isEmpty()) return;
     Reading* target = reading.get();
-    reading->reader = std::make_unique<NoteReader>(this, std::move(paths), [target](qsizetype i, const PatternNote& note) {
-        const QPersistentModelIndex& entry = target->entries[size_t(i)];
-        if (!entry.isValid()) return;
-        QAbstractItemModel* model = const_cast<QAbstractItemModel*>(entry.model());
-        model->setData(entry, tooltip_for(note), Qt::ToolTipRole);
-        model->setData(entry, description_for(note), Qt::AccessibleDescriptionRole);
-    });
+    // Entries may be gone by the time their note comes.
+    const auto show = [this, target](qsizetype i, const PatternNote& note) {
+        QTreeWidgetItem* item = itemFromIndex(target->entries[size_t(i)]);
+        if (!item) return;
+        item->setToolTip(0, tooltip_for(note));
+        item->setData(0, Qt::AccessibleDescriptionRole, description_for(note));
+    };
+    reading->reader = std::make_unique<NoteReader>(this, std::move(paths), show);
     readings_.push_back(std::move(reading));
 }
 

@@ -148,6 +148,18 @@ private slots:
         QTRY_COMPARE(item->data(0, Qt::AccessibleDescriptionRole).toString(),
                      entry("plain/block.cells")->data(0, Qt::AccessibleDescriptionRole).toString());
     }
+
+    // A note that comes for an entry already gone is dropped.
+    void an_entry_removed_before_its_note() {
+        const QString path = folder->path("cells/plain/block.cells");
+        QTreeWidgetItem* gone = window->add_file_leaf("gone", path);
+        QTreeWidgetItem* kept = window->add_file_leaf("kept", path);
+        // The window's next turn sends both to be read; their notes come
+        // in a later one.
+        QCoreApplication::processEvents();
+        delete gone;
+        QTRY_VERIFY(!kept->toolTip(0).isEmpty());
+    }
 };
 
 TESSARIN_QTEST_MAIN(TreeNotesTest)
