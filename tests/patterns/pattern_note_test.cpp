@@ -1,9 +1,11 @@
 // A pattern file's note: its name, discoverer and description, from the
 // comment lines of the format its extension and first lines select, within
 // its first kilobytes.
+#include "pattern_formats.h"
 #include "pattern_note.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -89,3 +91,19 @@ TEST_F(NoteFiles, NoneWithoutARegularFileOrComments) {
 }
 
 }  // namespace
+
+// Each file of the shipped library says, within what the tree reads of it,
+// what pattern it is and something about it.
+TEST(ShippedNotes, EveryPatternHasANameAndADescription) {
+    int files = 0;
+    for (QDirIterator it(TESSARIN_CELLS_DIR, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString path = it.next();
+        if (!Tessarin::format_for_file(path)) continue;
+        ++files;
+        const auto note = read_pattern_note(path);
+        ASSERT_TRUE(note) << path.toStdString();
+        EXPECT_FALSE(note->name.isEmpty()) << path.toStdString();
+        EXPECT_FALSE(note->description.isEmpty()) << path.toStdString();
+    }
+    EXPECT_GT(files, 0);
+}
