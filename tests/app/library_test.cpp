@@ -40,10 +40,9 @@ private:
 
 }  // namespace
 
-class LibraryTest : public QObject {
+class LibraryTest : public QObject, WindowFixture {
     Q_OBJECT
 
-    std::unique_ptr<CellsFolder> folder;
     QDir root;
 
     void make(const QString& relative) {
@@ -53,11 +52,11 @@ class LibraryTest : public QObject {
 
 private slots:
     void init() {
-        folder = std::make_unique<CellsFolder>();
+        open_folder();
         root = QDir(QDir(folder->path("")).canonicalPath());
         QVERIFY(QDir(folder->path("cells")).removeRecursively());
     }
-    void cleanup() { folder.reset(); }
+    void cleanup() { close_all(); }
 
     void the_tree_lists_one_folder_data() {
         QTest::addColumn<QStringList>("files");     // made under the working directory
@@ -117,12 +116,11 @@ private slots:
     void the_window_lists_the_library_without_cells() {
         make("lib/tessarin/cells/b.cells");
         const ScopedEnv env("XDG_DATA_DIRS", QFile::encodeName(root.filePath("lib")));
-        auto window = std::make_unique<TestWindow>();
+        open_window();
         QCOMPARE(window->treeView1->topLevelItemCount(), 2);
         QTreeWidgetItem* leaf = window->treeView1->topLevelItem(1);
         QCOMPARE(leaf->text(0), QString("b.cells"));
         QCOMPARE(leaf->data(0, Qt::UserRole).toString(), root.filePath("lib/tessarin/cells/b.cells"));
-        discard(window);
     }
 };
 

@@ -17,11 +17,9 @@ using namespace test_support;
 using Tessarin::PatternNote;
 using Tessarin::PatternTree;
 
-class TreeNotesTest : public QObject {
+class TreeNotesTest : public QObject, WindowFixture {
     Q_OBJECT
 
-    std::unique_ptr<CellsFolder> folder;
-    std::unique_ptr<TestWindow> window;
     std::unique_ptr<Fifo> fifo;
 
     QTreeWidgetItem* entry(const QString& relative) { return window->find_leaf(folder->path("cells/" + relative)); }
@@ -43,7 +41,7 @@ class TreeNotesTest : public QObject {
 
 private slots:
     void initTestCase() {
-        folder = std::make_unique<CellsFolder>();
+        open_folder();
         const QString cells = folder->path("cells/");
         for (const char* dir : {"0-unreadable", "life", "plain", "rle/nested"}) QVERIFY(QDir(cells).mkpath(dir));
         // Each format's own comment lines, around the cells; line ends of every kind.
@@ -62,7 +60,7 @@ private slots:
         // A regular file whose reading fails, for root too.
         QVERIFY(QFile::link("/proc/self/mem", cells + "0-unreadable/mem.lif"));
 
-        window = std::make_unique<TestWindow>();
+        open_window();
         // Before the window's first turn, when the notes are first read.
         QVERIFY(QFile::remove(cells + "0-unreadable/fifo.cells"));
         fifo = std::make_unique<Fifo>(cells + "0-unreadable/fifo.cells");
@@ -73,9 +71,8 @@ private slots:
         window->treeView1->expandAll();
     }
     void cleanupTestCase() {
-        discard(window);
+        close_all();
         fifo.reset();
-        folder.reset();
     }
 
     void files_tell_what_they_are_data() {
