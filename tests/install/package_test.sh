@@ -67,6 +67,12 @@ desktop-file-validate "$entry" || fail "desktop-file-validate"
 grep -qx "Exec=/usr/$bindir/tessarin" "$entry" || fail "Exec: $(grep ^Exec "$entry")"
 grep -qx "Path=/usr/share/tessarin" "$entry" || fail "Path: $(grep ^Path "$entry")"
 note "menu entry: runs /usr/$bindir/tessarin in /usr/share/tessarin"
+# Started where there is no cells/, the program lists the library it finds
+# from its own folder; the path it was built with leads there.
+from_program=$(strings -a -el "$work/root/usr/$bindir/tessarin" | grep -x '[./a-z]*/tessarin/cells' || true)
+[ -n "$from_program" ] && [ -d "$work/root/usr/$bindir/$from_program" ] ||
+  fail "the program looks for its library at /usr/$bindir/${from_program:-?}, not in the package"
+note "library beside the program: /usr/$bindir/$from_program"
 
 # The licence: Debian's machine-readable copyright file, naming the MIT
 # licence as Debian does (Expat), with the text of the source's LICENSE.
