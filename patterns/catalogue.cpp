@@ -141,21 +141,27 @@ void append_left_out(const CatalogueScan& scan, std::vector<PatternNode>& colec)
 
 }  // namespace
 
-void CellsFile::RegisterFiles(std::vector<PatternNode>& colec) {
-    const QByteArray cwd = working_directory();
-    if (cwd.isEmpty())
-        return;
-    const QByteArray cells = cwd + (cwd.endsWith('/') ? "cells" : "/cells");
+void CellsFile::RegisterFiles(std::vector<PatternNode>& colec) { RegisterFolder("cells", colec); }
+
+bool CellsFile::RegisterFolder(const QByteArray& path, std::vector<PatternNode>& colec) {
+    QByteArray folder = path;
+    if (!folder.startsWith('/')) {
+        const QByteArray cwd = working_directory();
+        if (cwd.isEmpty())
+            return false;
+        folder = cwd + (cwd.endsWith('/') ? "" : "/") + folder;
+    }
     struct stat st {};
-    if (!resolve(cells, st) || !S_ISDIR(st.st_mode))
-        return;
+    if (!resolve(folder, st) || !S_ISDIR(st.st_mode))
+        return false;
     CatalogueScan scan;
     scan.scanned.insert(id_of(st));
     const size_t before = colec.size();
-    RegisterFiles(cells, colec, scan);
+    RegisterFiles(folder, colec, scan);
     if (colec.size() > before)
         scan.with_patterns.insert(id_of(st));
     append_left_out(scan, colec);
+    return true;
 }
 
 void CellsFile::RegisterFiles(const QByteArray& dir, std::vector<PatternNode>& colec, CatalogueScan& scan) {

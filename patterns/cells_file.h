@@ -57,6 +57,11 @@ public:
 
     // Appends the catalogue of "cells" under the working directory.
     static void RegisterFiles(std::vector<PatternNode>& colec);
+    // Appends the catalogue of the directory at `path` (bytes, as the file
+    // system has them; a relative path is taken from the working directory),
+    // as RegisterFiles does for "cells". False, appending nothing, when
+    // `path` does not resolve to a directory.
+    static bool RegisterFolder(const QByteArray& path, std::vector<PatternNode>& colec);
 
 private:
     // Scans the directory at path `dir` (bytes, as the file system has it)
