@@ -4,6 +4,7 @@
 #include "life.h"
 #include "loading_sign.h"
 #include "pace_controls.h"
+#include "pattern_library.h"
 #include "pattern_tree.h"
 
 #include <QAction>
@@ -148,7 +149,7 @@ void Mirvane::accept_patterns() {
 void Mirvane::fill_tree() {
     std::vector<PatternNode> nodes;
     nodes.push_back({":: 基本 ::", std::nullopt, {{"<clear>", std::nullopt, {}}, {"<random>", std::nullopt, {}}}});
-    CellsFile::RegisterFiles(nodes);
+    register_pattern_library(nodes);
     for (const PatternNode& node : nodes) treeView1->addTopLevelItem(make_item(node));
 }
 

@@ -1,8 +1,12 @@
 #include "pattern_tree.h"
 
+#include "note_reader.h"
+
 #include <QEvent>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QTimer>
+#include <QTreeWidgetItemIterator>
 
 #include <algorithm>
 
@@ -19,7 +23,10 @@ PatternTree::PatternTree(QWidget* parent) : QTreeWidget(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setTextElideMode(Qt::ElideNone);
+    connect(model(), &QAbstractItemModel::rowsInserted, this, &PatternTree::describe_soon);
 }
+
+PatternTree::~PatternTree() = default;
 
 bool PatternTree::viewportEvent(QEvent* event) {
     // Follows the viewport, which a vertical scroll bar also narrows.
@@ -48,6 +55,80 @@ void PatternTree::scroll_sideways_to(const QModelIndex& index) {
         bar->setValue(left);
     else if (right > offset + shown)
         bar->setValue(right - shown);
+}
+
+namespace {
+
+// Marks a file entry whose note was asked for.
+constexpr int kNoteAskedRole = Qt::UserRole + 1;
+
+}  // namespace
+
+QString PatternTree::tooltip_for(const PatternNote& note) {
+    QStringList parts;
+    if (!note.name.isEmpty()) parts << QStringLiteral("<b>%1</b>").arg(note.name.toHtmlEscaped());
+    if (!note.discoverer.isEmpty()) parts << QStringLiteral("Found by %1").arg(note.discoverer.toHtmlEscaped());
+    if (!note.description.isEmpty()) parts << note.description.toHtmlEscaped();
+    return QStringLiteral("<p>") + parts.join(QStringLiteral("<br>")) + QStringLiteral("</p>");
+}
+
+QString PatternTree::description_for(const PatternNote& note) {
+    QStringList parts;
+    if (!note.name.isEmpty()) parts << note.name;
+    if (!note.discoverer.isEmpty()) parts << QStringLiteral("Found by %1").arg(note.discoverer);
+    if (!note.description.isEmpty()) parts << note.description;
+    return parts.join(u'\n');
+}
+
+// Entries come in batches (the catalogue adds its groups one by one): all
+// that arrive before the window's next turn are described together.
+void PatternTree::describe_soon() {
+    if (describing_soon_) return;
+    describing_soon_ = true;
+    QTimer::singleShot(0, this, [this] {
+        describing_soon_ = false;
+        describe_new_entries();
+    });
+}
+
+void PatternTree::describe_new_entries() {
+    for (int i = 0; i < topLevelItemCount(); ++i) describe_folders(topLevelItem(i));
+    auto reading = std::make_unique<Reading>();
+    QStringList paths;
+    for (QTreeWidgetItemIterator it(this); *it; ++it) {
+        QTreeWidgetItem* item = *it;
+        const QVariant tag = item->data(0, Qt::UserRole);
+        if (item->childCount() > 0 || tag.typeId() != QMetaType::QString || item->data(0, kNoteAskedRole).toBool())
+            continue;
+        item->setData(0, kNoteAskedRole, true);
+        paths << tag.toString();
+        reading->entries.emplace_back(indexFromItem(item));
+    }
+    if (paths.isEmpty()) return;
+    Reading* target = reading.get();
+    // Entries may be gone by the time their note comes.
+    const auto show = [this, target](qsizetype i, const PatternNote& note) {
+        QTreeWidgetItem* item = itemFromIndex(target->entries[size_t(i)]);
+        if (!item) return;
+        item->setToolTip(0, tooltip_for(note));
+        item->setData(0, Qt::AccessibleDescriptionRole, description_for(note));
+    };
+    reading->reader = std::make_unique<NoteReader>(this, std::move(paths), show);
+    readings_.push_back(std::move(reading));
+}
+
+// Gives each folder below `item`, and `item` if it is one, the number of
+// patterns it holds; returns that of `item`.
+int PatternTree::describe_folders(QTreeWidgetItem* item) {
+    if (item->childCount() == 0) return item->data(0, Qt::UserRole).typeId() == QMetaType::QString ? 1 : 0;
+    int patterns = 0;
+    for (int i = 0; i < item->childCount(); ++i) patterns += describe_folders(item->child(i));
+    if (patterns > 0) {
+        const QString text = patterns == 1 ? QStringLiteral("1 pattern") : QStringLiteral("%1 patterns").arg(patterns);
+        item->setToolTip(0, text);
+        item->setData(0, Qt::AccessibleDescriptionRole, text);
+    }
+    return patterns;
 }
 
 }  // namespace Tessarin

@@ -11,6 +11,7 @@
 #include "cells_file.h"
 
 #include "file_names.h"
+#include "pattern_formats.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -107,8 +108,7 @@ std::vector<Entry> sorted_entries(const QByteArray& dir, CatalogueScan& scan) {
 // one (not a FIFO, device, directory or broken link), with a reader's
 // extension.
 bool is_pattern_file(const Entry& file) {
-    const QString ext = CellsFile::LowerExtension(file.name);
-    return file.is_file && (ext == u".cells" || ext == u".life" || ext == u".lif");
+    return file.is_file && format_for_file(file.name);
 }
 
 // The working directory as bytes; empty when it cannot be had.
@@ -141,21 +141,27 @@ void append_left_out(const CatalogueScan& scan, std::vector<PatternNode>& colec)
 
 }  // namespace
 
-void CellsFile::RegisterFiles(std::vector<PatternNode>& colec) {
-    const QByteArray cwd = working_directory();
-    if (cwd.isEmpty())
-        return;
-    const QByteArray cells = cwd + (cwd.endsWith('/') ? "cells" : "/cells");
+void CellsFile::RegisterFiles(std::vector<PatternNode>& colec) { RegisterFolder("cells", colec); }
+
+bool CellsFile::RegisterFolder(const QByteArray& path, std::vector<PatternNode>& colec) {
+    QByteArray folder = path;
+    if (!folder.startsWith('/')) {
+        const QByteArray cwd = working_directory();
+        if (cwd.isEmpty())
+            return false;
+        folder = cwd + (cwd.endsWith('/') ? "" : "/") + folder;
+    }
     struct stat st {};
-    if (!resolve(cells, st) || !S_ISDIR(st.st_mode))
-        return;
+    if (!resolve(folder, st) || !S_ISDIR(st.st_mode))
+        return false;
     CatalogueScan scan;
     scan.scanned.insert(id_of(st));
     const size_t before = colec.size();
-    RegisterFiles(cells, colec, scan);
+    RegisterFiles(folder, colec, scan);
     if (colec.size() > before)
         scan.with_patterns.insert(id_of(st));
     append_left_out(scan, colec);
+    return true;
 }
 
 void CellsFile::RegisterFiles(const QByteArray& dir, std::vector<PatternNode>& colec, CatalogueScan& scan) {

@@ -5,7 +5,7 @@
 # virtual X server the way the entry says (its Exec, in its Path) and reads
 # the pattern tree from a screenshot: the shipped library's groups, row for
 # row as the repository's own library shows them; and started from an empty
-# folder, the built-in group alone. Without a display it says so and exits.
+# folder, the same library. Without a display it says so and exits.
 #   install_test.sh BUILD_DIR SOURCE_DIR SHOTS_DIR
 set -euo pipefail
 
@@ -92,7 +92,6 @@ text_rows() {
                                      END { print runs + 0 }'
 }
 same_pixels() { [ "$(compare -metric AE "$1" "$2" null: 2>&1 || true)" = 0 ]; }
-top_row() { convert "$1" -crop 190x17+0+0 +repage "$2"; }
 
 # The window's icon is the installed 32 px picture, pixel for pixel.
 icon_pixels_32() {
@@ -126,12 +125,11 @@ same_pixels "$shots/menu-tree.png" "$shots/source-tree.png" ||
   fail "the installed library's tree differs from the repository's (see $shots)"
 note "the tree matches the one the repository's cells/ gives"
 
-start_in "$empty" empty
+# From a folder without cells/ (a terminal's), the installed library in its
+# place, found beside the program: $XDG_DATA_DIRS leads nowhere.
+XDG_DATA_DIRS=$empty start_in "$empty" empty
 stop
-rows=$(text_rows "$shots/empty-tree.png")
-[ "$rows" = 1 ] || fail "started in an empty folder: $rows tree rows, expected the built-in group alone"
-top_row "$shots/menu-tree.png" "$shots/menu-top.png"
-top_row "$shots/empty-tree.png" "$shots/empty-top.png"
-same_pixels "$shots/menu-top.png" "$shots/empty-top.png" || fail "the empty folder's one row is not the built-in group"
-note "started in an empty folder: the built-in group alone"
+same_pixels "$shots/menu-tree.png" "$shots/empty-tree.png" ||
+  fail "started in an empty folder, the tree is not the installed library's (see $shots)"
+note "started in an empty folder: the installed library, as the menu shows it"
 note "all checks passed; pictures in $shots"

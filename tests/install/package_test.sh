@@ -61,6 +61,13 @@ diff <("$here/expected_files.sh" "$source_dir" "$bindir" debian) <(echo "$packag
   fail "the package (>) differs from the expected files (<)"
 [ "$(dpkg-deb -c "$deb" | awk '{ print $6 }' | grep -vc -e '^\./usr/' -e '^\./$')" = 0 ] || fail "files outside /usr"
 note "files: exactly what the install rules install, $(echo "$packaged" | wc -l) of them"
+# Every pattern of the source's library, as many as it holds now.
+is_pattern() { grep -ciE '\.(cells|lif|life)$' || true; }
+shipped=$(grep '^share/tessarin/cells/' <<<"$packaged" | is_pattern)
+in_source=$( (cd "$source_dir" && find cells -type f) | is_pattern)
+[ "$in_source" -gt 0 ] || fail "no patterns in $source_dir/cells"
+[ "$shipped" = "$in_source" ] || fail "the package ships $shipped patterns, the source's cells/ holds $in_source"
+note "patterns: all $shipped of the source's library"
 
 dpkg-deb -x "$deb" "$work/root"
 entry=$work/root/usr/share/applications/org.tessarin.tessarin.desktop
@@ -68,6 +75,12 @@ desktop-file-validate "$entry" || fail "desktop-file-validate"
 grep -qx "Exec=/usr/$bindir/tessarin" "$entry" || fail "Exec: $(grep ^Exec "$entry")"
 grep -qx "Path=/usr/share/tessarin" "$entry" || fail "Path: $(grep ^Path "$entry")"
 note "menu entry: runs /usr/$bindir/tessarin in /usr/share/tessarin"
+# Started where there is no cells/, the program lists the library it finds
+# from its own folder; the path it was built with leads there.
+from_program=$(strings -a -el "$work/root/usr/$bindir/tessarin" | grep -x '[./a-z]*/tessarin/cells' || true)
+[ -n "$from_program" ] && [ -d "$work/root/usr/$bindir/$from_program" ] ||
+  fail "the program looks for its library at /usr/$bindir/${from_program:-?}, not in the package"
+note "library beside the program: /usr/$bindir/$from_program"
 
 # The licence: Debian's machine-readable copyright file, naming the MIT
 # licence as Debian does (Expat), with the text of the source's LICENSE.
@@ -80,6 +93,8 @@ diff <(sed -n '5,$p' "$source_dir/LICENSE") \
     sed 's/^ //; s/^\.$//') || fail "the copyright file's licence text (>) differs from LICENSE (<)"
 grep -q '<project_license>MIT</project_license>' "$work/root/usr/share/metainfo/org.tessarin.tessarin.metainfo.xml" ||
   fail "the metadata names no MIT project licence"
+# The patterns are credited to their discoverers, the descriptions to us.
+grep -qx 'Files: cells/\*' "$copyright" || fail "the copyright file says nothing of the pattern library"
 note "licence: MIT (Expat) in the copyright file and the metadata"
 
 # The program is built for the architecture the package names.

@@ -1,15 +1,23 @@
-// The pattern library shipped in cells/: every file loads as what its
-// folder says it is, and carries a name and a comment.
+// The pattern library shipped in cells/: every file names its pattern and
+// says what it does in the library's stated form (library_claims.h), and
+// every figure it states is checked here by running the pattern, on this
+// torus or on an open plane (open_plane.h) as the sentence says.
 #include "cells_file.h"
+#include "corpus_files.h"
 #include "grid_probe.h"
+#include "library_claims.h"
 #include "life.h"
+#include "open_plane.h"
 
-#include <QDirIterator>
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
 
-#include <map>
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <numeric>
 
 using Tessarin::CellsFile;
 
@@ -17,58 +25,29 @@ namespace {
 
 const QString kLibrary = QStringLiteral(TESSARIN_CELLS_DIR);
 
-struct Expected {
-    int period = 0;            // oscillators, spaceships, guns, puffers
-    int dr = 0, dc = 0;        // spaceships and puffers: shift per period
-    int generations = 0;       // methuselahs: population after this many
-    int population = 0;
-    int front_depth = 0;       // puffers: columns behind the leading edge that repeat
-};
-
-// Methuselah figures are those of an unbounded plane. Acorn and rabbits send
-// gliders around the torus before they settle, so they are checked at a
-// generation before that, where torus and plane still agree.
-const std::map<QString, Expected> kLibraryTable = {
-    {"still-lifes/block.cells", {}},          {"still-lifes/beehive.cells", {}},
-    {"still-lifes/loaf.cells", {}},           {"still-lifes/boat.lif", {}},
-    {"still-lifes/ship.lif", {}},             {"still-lifes/tub.cells", {}},
-    {"still-lifes/pond.lif", {}},             {"still-lifes/barge.cells", {}},
-    {"still-lifes/long-boat.life", {}},       {"still-lifes/aircraft-carrier.cells", {}},
-    {"still-lifes/snake.lif", {}},            {"still-lifes/eater-1.lif", {}},
-    {"still-lifes/mango.cells", {}},          {"still-lifes/hat.lif", {}},
-    {"still-lifes/integral-sign.life", {}},
-    {"oscillators/blinker.cells", {2}},       {"oscillators/toad.cells", {2}},
-    {"oscillators/beacon.lif", {2}},          {"oscillators/clock.cells", {2}},
-    {"oscillators/pulsar.lif", {3}},          {"oscillators/pentadecathlon.cells", {15}},
-    {"oscillators/figure-eight.lif", {8}},    {"oscillators/koks-galaxy.lif", {8}},
-    {"oscillators/octagon-2.cells", {5}},     {"oscillators/tumbler.life", {14}},
-    {"oscillators/queen-bee-shuttle.cells", {30}}, {"oscillators/mold.cells", {4}},
-    {"oscillators/mazing.lif", {4}},          {"oscillators/caterer.lif", {3}},
-    {"oscillators/unix.lif", {6}},            {"oscillators/pinwheel.lif", {4}},
-    {"spaceships/glider.lif", {4, 1, 1}},
-    {"spaceships/lightweight-spaceship.lif", {4, 0, -2}},
-    {"spaceships/middleweight-spaceship.lif", {4, 0, -2}},
-    {"spaceships/heavyweight-spaceship.lif", {4, 0, -2}},
-    {"spaceships/copperhead.lif", {10, -1, 0}},
-    {"spaceships/loafer.life", {7, 0, -1}},
-    {"guns/gosper-glider-gun.cells", {30}},   {"guns/simkin-glider-gun.lif", {120}},
-    {"methuselahs/r-pentomino.cells", {0, 0, 0, 1103, 116}},
-    {"methuselahs/acorn.lif", {0, 0, 0, 3000, 565}},
-    {"methuselahs/diehard.lif", {0, 0, 0, 130, 0}},
-    {"methuselahs/b-heptomino.life", {0, 0, 0, 148, 28}},
-    {"methuselahs/pi-heptomino.cells", {0, 0, 0, 173, 55}},
-    {"methuselahs/thunderbird.lif", {0, 0, 0, 243, 46}},
-    {"methuselahs/rabbits.cells", {0, 0, 0, 2000, 497}},
-    {"puffers/puffer-train.lif", {140, 0, 70, 0, 0, 12}},
-};
+// A settled pattern's population repeats with a period of at most
+// kMostSettledPeriod, checked for kSettledFor generations.
+constexpr int kMostSettledPeriod = 240;
+constexpr int kSettledFor = 3000;
+// A glider's way round the torus: a settled pattern that does the same on
+// both has let each of its gliders come round once.
+constexpr int kGliderRound = 4096;
 
 QStringList library_files() {
     QStringList files;
-    QDirIterator it(kLibrary, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << QDir(kLibrary).relativeFilePath(it.next());
-    files.sort();
+    for (const QString& path : pattern_files_under(kLibrary))
+        files << QDir(kLibrary).relativeFilePath(path);
     return files;
+}
+
+// The live cells of the current grid, read a word at a time, sorted.
+std::vector<Cell> torus_cells() {
+    std::vector<Cell> cells;
+    for (int w = 0; w < life_data2::INDEX_SUP; ++w)
+        for (uint32_t bits = data1->data[w]; bits; bits &= bits - 1)
+            cells.push_back({(w >> 2) & 1023, (w >> 12) * 128 + (w & 3) * 32 + std::countr_zero(bits)});
+    std::sort(cells.begin(), cells.end());
+    return cells;
 }
 
 std::vector<Cell> shifted(std::vector<Cell> cells, int dr, int dc) {
@@ -78,164 +57,272 @@ std::vector<Cell> shifted(std::vector<Cell> cells, int dr, int dc) {
     return cells;
 }
 
+// The cells moved so that their box starts at (0, 0): the shape alone.
+std::vector<Cell> shape(std::vector<Cell> cells) {
+    int r0 = 1024, c0 = 1024;
+    for (const Cell& c : cells) {
+        r0 = std::min(r0, c.row);
+        c0 = std::min(c0, c.col);
+    }
+    return shifted(std::move(cells), -r0, -c0);
+}
+
 struct Box {
     int r0 = 1024, r1 = -1, c0 = 1024, c1 = -1;
+    bool holds(const Cell& c) const { return c.row >= r0 && c.row <= r1 && c.col >= c0 && c.col <= c1; }
 };
 
-Box bounding_box(const std::vector<Cell>& cells) {
+Box box_around(const std::vector<Cell>& cells, int margin) {
     Box b;
-    for (const auto& [r, c] : cells) {
-        b.r0 = std::min(b.r0, r); b.r1 = std::max(b.r1, r);
-        b.c0 = std::min(b.c0, c); b.c1 = std::max(b.c1, c);
+    for (const Cell& c : cells) {
+        b.r0 = std::min(b.r0, c.row - margin);
+        b.r1 = std::max(b.r1, c.row + margin);
+        b.c0 = std::min(b.c0, c.col - margin);
+        b.c1 = std::max(b.c1, c.col + margin);
     }
     return b;
 }
 
-std::vector<Cell> inside(const Box& b) {
-    std::vector<Cell> cells;
-    for (int r = b.r0; r <= b.r1; ++r)
-        for (int c = b.c0; c <= b.c1; ++c)
-            if (data1->get(r, c))
-                cells.emplace_back(r, c);
-    return cells;
+// Whether the torus shows the plane, each cell of the plane at its row and
+// column modulo 1024.
+bool torus_shows(const OpenPlane& plane) {
+    static life_data2 image;
+    std::memset(&image, 0, sizeof image);
+    for (const PlaneCell& c : plane.cells())
+        image.set_s(static_cast<int>(c.row & 1023), static_cast<int>(c.col & 1023), true);
+    return same_world(&image, data1);
 }
 
-void expect_still_life() {
-    const life_data2 start = *data1;
+void expect_still_life(const life_data2& start) {
+    *data1 = start;
     step(1);
-    EXPECT_TRUE(same_world(&start, data1));
+    EXPECT_TRUE(same_world(&start, data1)) << "it changed";
 }
 
-void expect_oscillator(int period) {
-    const life_data2 start = *data1;
+void expect_oscillator(const life_data2& start, int period) {
+    *data1 = start;
     for (int p = 1; p < period; ++p) {
         step(1);
         EXPECT_FALSE(same_world(&start, data1)) << "back already after " << p;
     }
     step(1);
-    EXPECT_TRUE(same_world(&start, data1));
+    EXPECT_TRUE(same_world(&start, data1)) << "not back after " << period;
 }
 
-void expect_spaceship(const Expected& e) {
-    const std::vector<Cell> start = live_cells();
-    step(e.period);
-    EXPECT_EQ(live_cells(), shifted(start, e.dr, e.dc));
+void expect_ship(const life_data2& start, int period, Move move) {
+    *data1 = start;
+    const std::vector<Cell> cells = torus_cells();
+    const std::vector<Cell> own_shape = shape(cells);
+    for (int p = 1; p < period; ++p) {
+        step(1);
+        EXPECT_NE(shape(torus_cells()), own_shape) << "its shape is back already after " << p;
+    }
+    step(1);
+    EXPECT_EQ(torus_cells(), shifted(cells, move.rows, move.cols)) << "not moved as stated";
 }
 
-// The gun's own box repeats with the period while each glider leaves it,
-// and every period adds one glider outside.
-void expect_gun(int period) {
-    const Box box = bounding_box(live_cells());
-    step(2 * period);
-    const std::vector<Cell> phase = inside(box);
-    const int before = population();
-    step(period);
-    EXPECT_EQ(inside(box), phase);
-    EXPECT_EQ(population(), before + 5);
+// Its first return is after as many periods as the torus needs to bring
+// both of its moves back to 0.
+void expect_comes_back(const life_data2& start, int period, Move move, int stated) {
+    const int periods = 1024 / std::gcd(1024, std::gcd(std::abs(move.rows), std::abs(move.cols)));
+    EXPECT_EQ(stated, periods * period) << "not its first return";
+    *data1 = start;
+    step(stated);
+    EXPECT_TRUE(same_world(&start, data1)) << "not back after " << stated;
 }
 
-// The cells within `depth` columns of the rightmost live one, relative to it.
-std::vector<Cell> front(int depth, int& edge) {
-    edge = bounding_box(live_cells()).c1;
-    std::vector<Cell> cells;
-    for (const auto& [r, c] : live_cells())
-        if (c > edge - depth)
-            cells.emplace_back(r, c - edge);
-    return cells;
+// A glider has been fired once its cells are clear of the file's own
+// cells' box grown by 2 on each side; the box itself repeats.
+void expect_gun(const life_data2& start, int period, int gliders, int first) {
+    *data1 = start;
+    const Box box = box_around(torus_cells(), 2);
+    auto outside = [&box] {
+        int n = 0;
+        for (const Cell& c : torus_cells())
+            n += !box.holds(c);
+        return n;
+    };
+    auto inside = [&box] {
+        std::vector<Cell> cells = torus_cells();
+        std::erase_if(cells, [&box](const Cell& c) { return !box.holds(c); });
+        return cells;
+    };
+    ASSERT_GT(first, 0);
+    step(first - 1);
+    EXPECT_LT(outside(), 5) << "a glider is out before generation " << first;
+    step(1);
+    const int at_first = outside();
+    EXPECT_GE(at_first, 5) << "no glider out at generation " << first;
+    std::vector<Cell> phase;
+    for (int k = 1; k <= 3; ++k) {
+        step(period - 1);
+        if (gliders == 1) {
+            EXPECT_LT(outside(), 5 * (k + 1)) << "glider " << k + 1 << " early";
+        }
+        step(1);
+        EXPECT_EQ(outside(), at_first + 5 * gliders * k) << "after " << k << " periods";
+        if (k == 1)
+            phase = inside();
+        if (k == 2) {
+            EXPECT_EQ(inside(), phase) << "the gun does not repeat every " << period;
+        }
+    }
 }
 
-void expect_puffer(const Expected& e) {
-    step(2 * e.period);
-    int edge = 0, later_edge = 0;
-    const std::vector<Cell> engine = front(e.front_depth, edge);
-    const int before = population();
-    step(e.period);
-    EXPECT_EQ(front(e.front_depth, later_edge), engine);
-    EXPECT_EQ(later_edge - edge, e.dc);
-    EXPECT_GT(population(), before);
+// Settled at generation N: at N its cells, but for the spaceships flying
+// free, recur after some Q <= kMostSettledPeriod generations, while at N - 1
+// they do not recur after Q; and its population goes on repeating every Q
+// generations for kSettledFor more. `populations` runs from generation 0,
+// `around` from N - 1 to N + kMostSettledPeriod.
+void expect_settles(const std::vector<int64_t>& populations, const std::vector<std::vector<PlaneCell>>& around,
+                    Settling s) {
+    const size_t n = static_cast<size_t>(s.generation);
+    ASSERT_GT(populations.size(), n + kSettledFor);
+    ASSERT_EQ(around.size(), size_t{kMostSettledPeriod} + 2);
+    EXPECT_EQ(populations[n], s.population);
+    const std::vector<PlaneCell> settled = OpenPlane::without_free_ships(around[1]);
+    int period = 0;
+    for (int q = 1; q <= kMostSettledPeriod && !period; ++q)
+        if (OpenPlane::without_free_ships(around[1 + q]) == settled)
+            period = q;
+    ASSERT_NE(period, 0) << "it does not recur from generation " << n;
+    if (n > 0) {
+        EXPECT_NE(OpenPlane::without_free_ships(around[0]), OpenPlane::without_free_ships(around[period]))
+            << "settled before generation " << n;
+    }
+    for (size_t g = n; g + period <= n + kSettledFor; ++g)
+        ASSERT_EQ(populations[g], populations[g + period]) << "unsettled again at generation " << g + period;
 }
 
-void expect_kind(const QString& folder, const Expected& e) {
+// The open plane as far as the claims need it, and beside it the torus up
+// to the generation where they part.
+void expect_plane_claims(const life_data2& start, const LibraryClaims& c) {
+    *data1 = start;
+    OpenPlane plane;
+    for (const Cell& cell : torus_cells())
+        plane.set(cell.row, cell.col);
+    const int parts = c.as_on_plane_until.value_or(0);
+    const int settles = c.plane_settles ? c.plane_settles->generation : -kSettledFor;
+    const int end = std::max(parts, settles + (c.same_as_plane ? kGliderRound : kSettledFor));
+    std::vector<int64_t> populations{plane.population()};
+    std::vector<std::vector<PlaneCell>> around;
+    for (int g = 0; g <= end; ++g) {
+        if (g > 0) {
+            plane.step(1);
+            populations.push_back(plane.population());
+        }
+        if (g >= settles - 1 && g <= settles + kMostSettledPeriod)
+            around.push_back(plane.cells());
+        if (parts > 0 && g == parts - 1) {
+            step(parts - 1);
+            EXPECT_TRUE(torus_shows(plane)) << "the torus differs from the plane before generation " << parts;
+        } else if (parts > 0 && g == parts) {
+            step(1);
+            EXPECT_FALSE(torus_shows(plane)) << "the torus is still the plane at generation " << parts;
+        }
+    }
+    if (c.same_as_plane) {
+        step(end);
+        EXPECT_TRUE(torus_shows(plane)) << "the torus differs from the plane by generation " << end;
+    }
+    if (c.plane_settles)
+        expect_settles(populations, around, *c.plane_settles);
+}
+
+// What each folder's files must at least state.
+bool states_what_its_folder_holds(const QString& folder, const LibraryClaims& c) {
     if (folder == u"still-lifes")
-        expect_still_life();
-    else if (folder == u"oscillators")
-        expect_oscillator(e.period);
-    else if (folder == u"spaceships")
-        expect_spaceship(e);
-    else if (folder == u"guns")
-        expect_gun(e.period);
-    else if (folder == u"puffers")
-        expect_puffer(e);
-    else if (folder == u"methuselahs") {
-        step(e.generations);
-        EXPECT_EQ(population(), e.population);
-    } else {
-        ADD_FAILURE() << "unknown folder " << folder.toStdString();
-    }
+        return c.still;
+    if (folder == u"oscillators")
+        return c.oscillator.has_value();
+    if (folder == u"spaceships")
+        return c.ship_period && c.comes_back;
+    if (folder == u"guns")
+        return c.gun_period && c.as_on_plane_until;
+    if (folder == u"methuselahs")
+        return c.plane_settles && (c.as_on_plane_until || c.same_as_plane);
+    if (folder == u"puffers-and-rakes" || folder == u"growth")
+        return c.as_on_plane_until.has_value();
+    return false;
 }
 
-// A name and a comment, where the format keeps them: "!" lines, "#D" lines,
-// or "#N"/"#C" after the end of an RLE body.
-void expect_name_and_comment(const QString& path) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(f.readAll());
-    const QStringList lines = text.split(u'\n');
-    if (text.startsWith(u"x = ")) {
-        EXPECT_TRUE(lines.filter(QRegularExpression("^#N \\S")).size() == 1);
-        EXPECT_FALSE(lines.filter(QRegularExpression("^#C \\S")).isEmpty());
-    } else if (text.startsWith(u"#Life 1.05")) {
-        EXPECT_TRUE(lines.filter(QRegularExpression("^#D Name: \\S")).size() == 1);
-        EXPECT_GE(lines.filter(QRegularExpression("^#D \\S")).size(), 2);
-    } else {
-        EXPECT_TRUE(lines.filter(QRegularExpression("^!Name: \\S")).size() == 1);
-        EXPECT_GE(lines.filter(QRegularExpression("^!\\S")).size(), 2);
-    }
-}
-
-TEST(Library, TableListsExactlyTheShippedFiles) {
-    QStringList listed;
-    for (const auto& entry : kLibraryTable)
-        listed << entry.first;
-    listed.sort();
-    EXPECT_EQ(library_files(), listed);
-    EXPECT_GE(listed.size(), 40);
+TEST(Library, HoldsTwoHundredPatternsInItsFolders) {
+    const QStringList files = library_files();
+    EXPECT_GE(files.size(), 200);
+    QStringList folders;
+    for (const QString& file : files)
+        if (!folders.contains(file.section(u'/', 0, 0)))
+            folders << file.section(u'/', 0, 0);
+    folders.sort();
+    EXPECT_EQ(folders, QStringList({"growth", "guns", "methuselahs", "oscillators", "puffers-and-rakes",
+                                    "spaceships", "still-lifes"}));
 }
 
 TEST(Library, EveryFormatIsShipped) {
-    int rle = 0, life105 = 0, plaintext = 0;
+    int rle = 0, life105 = 0, life106 = 0, plaintext = 0;
     for (const QString& file : library_files()) {
         QFile f(kLibrary + "/" + file);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        const QByteArray head = f.read(16);
-        rle += head.startsWith("x = ") && !file.endsWith(".cells");
-        life105 += head.startsWith("#Life 1.05");
+        const QByteArray text = f.readAll();
+        rle += !file.endsWith(".cells") && text.contains("\nx = ");
+        life105 += text.startsWith("#Life 1.05");
+        life106 += text.startsWith("#Life 1.06");
         plaintext += file.endsWith(".cells");
     }
-    EXPECT_GE(rle, 10);
-    EXPECT_GE(life105, 10);
-    EXPECT_GE(plaintext, 10);
+    EXPECT_GE(rle, 20);
+    EXPECT_GE(life105, 20);
+    EXPECT_GE(life106, 10);
+    EXPECT_GE(plaintext, 20);
 }
 
-void PrintTo(const std::pair<const QString, Expected>& entry, std::ostream* os) {
-    *os << entry.first.toStdString();
+// A file of the library, by its path below cells/.
+struct Shipped {
+    QString file;
+};
+
+void PrintTo(const Shipped& s, std::ostream* os) { *os << s.file.toStdString(); }
+
+std::vector<Shipped> shipped_files() {
+    std::vector<Shipped> files;
+    for (const QString& file : library_files())
+        files.push_back({file});
+    return files;
 }
 
-class LibraryFile : public ::testing::TestWithParam<std::pair<const QString, Expected>> {};
+class LibraryFile : public ::testing::TestWithParam<Shipped> {};
 
-TEST_P(LibraryFile, IsWhatItsFolderSays) {
-    const auto& [file, expected] = GetParam();
+TEST_P(LibraryFile, DoesWhatItSays) {
+    const QString file = GetParam().file;
     const QString path = kLibrary + "/" + file;
-    expect_name_and_comment(path);
+    const LibraryText text = read_library_text(path);
+    EXPECT_FALSE(text.name.isEmpty()) << "no name";
+    EXPECT_GE(text.description.size(), 1);
+    EXPECT_LE(text.description.size(), 3);
+    const LibraryClaims c = read_claims(text.description);
+    EXPECT_TRUE(c.unread.isEmpty()) << "figures in no stated form: " << c.unread.join(" | ").toStdString();
+    EXPECT_TRUE(states_what_its_folder_holds(file.section(u'/', 0, 0), c)) << "says too little for its folder";
+
     fill_marker_world();
     CellsFile::OpenFile(path);
     ASSERT_GT(population(), 0);
-    expect_kind(file.section(u'/', 0, 0), expected);
+    const life_data2 start = *data1;
+    if (c.still)
+        expect_still_life(start);
+    if (c.oscillator)
+        expect_oscillator(start, *c.oscillator);
+    if (c.ship_period)
+        expect_ship(start, *c.ship_period, c.ship_move);
+    if (c.comes_back)
+        expect_comes_back(start, c.ship_period.value_or(0), c.ship_move, *c.comes_back);
+    if (c.gun_period)
+        expect_gun(start, *c.gun_period, c.gun_gliders, c.first_glider);
+    if (c.plane_settles || c.as_on_plane_until || c.same_as_plane)
+        expect_plane_claims(start, c);
 }
 
-INSTANTIATE_TEST_SUITE_P(Library, LibraryFile, ::testing::ValuesIn(kLibraryTable), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Library, LibraryFile, ::testing::ValuesIn(shipped_files()), [](const auto& info) {
     std::string name;
-    for (const QChar c : info.param.first.section(u'.', 0, 0))
+    for (const QChar c : info.param.file.section(u'.', 0, 0))
         name += c.isLetterOrNumber() ? static_cast<char>(c.unicode()) : '_';
     return name;
 });
