@@ -48,6 +48,9 @@ public:
     // A command as Set gives it, straight to the worker.
     void post(const QString& command) { worker_state->post({Tessarin::Command::Kind::Named, command}); }
     bool command_pending() const { return worker_state->command_pending(); }
+    int pace() const { return worker_state->pace(); }
+    void set_pace(int generations_a_second) { worker_state->set_pace(generations_a_second); }
+    void next_generation() { worker_state->next_generation(); }
 
     Tessarin::TurnOutcome worker_turn(Tessarin::WorkerPace& pace, Tessarin::WorkerClock& clock) {
         return worker_state->worker_turn(pace, clock);

@@ -31,22 +31,13 @@ public:
     void sleep(std::chrono::milliseconds span) override { t += span; }
 };
 
-class PacedWindow : public TestWindow {
-public:
-    void set_pace(int pace) { worker_state->set_pace(pace); }
-    void next_generation() { worker_state->next_generation(); }
-};
-
 }  // namespace
 
-class PaceTest : public QObject {
+class PaceTest : public QObject, WindowFixture {
     Q_OBJECT
 
-    std::unique_ptr<CellsFolder> folder;
-    std::unique_ptr<TestWindow> owner;  // as discard() takes it
-    PacedWindow* window = nullptr;
+    // In place of the fixture's clock, which stands still while the worker sleeps.
     PassingClock clock;
-    WorkerPace pace;
 
     // One turn; the generations it made.
     int64_t turn() {
@@ -72,17 +63,11 @@ class PaceTest : public QObject {
 
 private slots:
     void init() {
-        folder = std::make_unique<CellsFolder>();
-        owner = std::make_unique<PacedWindow>();
-        window = static_cast<PacedWindow*>(owner.get());
+        open_folder();
+        open_window();
         clock = PassingClock();
-        pace = WorkerPace();
-        pace.deadline = clock.t;
     }
-    void cleanup() {
-        discard(owner);
-        folder.reset();
-    }
+    void cleanup() { close_all(); }
 
     void the_ladder_walks_and_stops_at_its_ends() {
         QCOMPARE(Tessarin::slower_pace(FULL_PACE), 10000);

@@ -16,21 +16,12 @@ using Tessarin::FULL_PACE;
 
 namespace {
 
-class PacedWindow : public TestWindow {
-public:
-    int pace() const { return worker_state->pace(); }
-};
-
 QKeyCombination ctrl(Qt::Key key) { return QKeyCombination(Qt::ControlModifier, key); }
 
 }  // namespace
 
-class PaceWindowTest : public QObject {
+class PaceWindowTest : public QObject, WindowFixture {
     Q_OBJECT
-
-    std::unique_ptr<CellsFolder> folder;
-    std::unique_ptr<TestWindow> owner;  // as discard() takes it
-    PacedWindow* window = nullptr;
 
     void press(QKeyCombination key, QWidget* on = nullptr) {
         QTest::keyClick(on ? on : QApplication::focusWidget(), key.key(), key.keyboardModifiers());
@@ -40,17 +31,13 @@ class PaceWindowTest : public QObject {
 
 private slots:
     void init() {
-        folder = std::make_unique<CellsFolder>();
+        open_folder();
         write_file(folder->path("cells/a-block.cells"), "O\n");
-        owner = std::make_unique<PacedWindow>();
-        window = static_cast<PacedWindow*>(owner.get());
+        open_window();
         window->show();
-        QVERIFY(QTest::qWaitForWindowActive(window));
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
     }
-    void cleanup() {
-        discard(owner);
-        folder.reset();
-    }
+    void cleanup() { close_all(); }
 
     // From full pace down past the bottom and back up past the top, with
     // the tree focused; the note names each pace.
