@@ -1,8 +1,8 @@
 // Skipping settled tiles must never change a world: scripted runs, each
 // with its writes between calls, under every kernel, team and skipping
-// choice, against the same script run by the plain step (which the batch
-// table checks against the per-cell reference).
+// choice, against the same script run by the literal form of the step.
 #include "life.h"
+#include "literal_step.h"
 #include "step_setup.h"
 #include "step_skip.h"
 #include "world_helpers.h"
@@ -174,35 +174,37 @@ struct Record {
     std::vector<bool> exchanged;     // whether data1 is the other grid by then
 };
 
-Record run(const Script& script) {
+// The script with `advance(n)` for each call: step(n) unless told.
+Record run(const Script& script, const std::function<void(int)>& advance = [](int n) { step(n); }) {
     life_data2* const first = data1;
     Record record;
     script.start();
     for (const Move& move : script.moves) {
         if (move.write) move.write();
-        for (int i = 0; i < move.calls; ++i) step(move.batch);
+        for (int i = 0; i < move.calls; ++i) advance(move.batch);
         record.worlds.push_back(*data1);
         record.exchanged.push_back(data1 != first);
     }
     return record;
 }
 
-const Record& plain_record(const Script& script) {
+// The script run by the literal form of the step, which the step test
+// holds to the per-cell reference: strip by strip, exchanging the grids
+// every generation, so an odd batch leaves them exchanged as step() does.
+const Record& literal_record(const Script& script) {
     static std::map<std::string, Record> records;
     auto found = records.find(script.name);
-    if (found == records.end()) {
-        StepSetup plain({step_kernel(), 0, false});
-        found = records.emplace(script.name, run(script)).first;
-    }
+    if (found == records.end())
+        found = records.emplace(script.name, run(script, [](int n) { literal_step(n, 8); })).first;
     return found->second;
 }
 
 class SkippingStep : public testing::TestWithParam<StepConfig> {};
 
-TEST_P(SkippingStep, FollowsThePlainStepThroughEveryScript) {
+TEST_P(SkippingStep, FollowsTheLiteralStepThroughEveryScript) {
     for (const Script& script : scripts()) {
         SCOPED_TRACE(script.name);
-        const Record& expected = plain_record(script);
+        const Record& expected = literal_record(script);
         StepSetup setup(GetParam());
         if (!setup.supported()) GTEST_SKIP() << "this processor has no " << step_kernel_name(std::get<0>(GetParam()));
         const Record got = run(script);
