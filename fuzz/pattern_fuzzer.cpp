@@ -5,17 +5,17 @@
 // Built twice: pattern_fuzzer reads the input as it is, pattern_fuzzer_long
 // (TESSARIN_FUZZ_LONG) stretches every input, repeating a short segment of
 // it past 65,536 characters, four or more of the stream's chunks, so that long
-// lines, long counts and a line end at a piece's edge are read too while the
+// lines, long counts and a line end at a chunk's edge are read too while the
 // inputs themselves stay short and quick to mutate. The long ones take a
 // thousand times as long to run, so they have a target of their own.
 #include "cells_file.h"
 #include "life.h"
+#include "pattern_formats.h"
 #include "reference_reader.h"
 
 #include <QBuffer>
 
 #include <algorithm>
-#include <atomic>
 #include <iterator>
 #include <cstdint>
 #include <cstdlib>
@@ -44,9 +44,9 @@ constexpr int kReaderCount = sizeof kReaders / sizeof kReaders[0];
 #endif
 
 // After the reader byte: [shape][position][extra][segment][rest]. The segment
-// (1 to 4 bytes, from the shape's low bits) is repeated to about one or two
-// pieces (the shape's high bit), give or take the extra byte, and put into
-// the rest at the position.
+// (1 to 4 bytes, from the shape's low bits) is repeated to about 65,536 bytes
+// or twice that (the shape's high bit), give or take the extra byte, and put
+// into the rest at the position.
 QByteArray stretched(const QByteArray& input) {
     if (input.size() < 4)
         return input;
@@ -89,11 +89,10 @@ const char* expected_paste(const QString& text) {
 // Read by the reader its content rule names, or refused for the reason
 // that rule and that reader's world give.
 void paste(const QByteArray& bytes) {
-    static const std::atomic<bool> never{false};
     const QString text = QString::fromUtf8(bytes);
     const char* refusal = expected_paste(text);
     try {
-        Tessarin::CellsFile::OpenText(text, never);
+        Tessarin::CellsFile::OpenText(text);
     } catch (const Tessarin::LoadAbandoned&) {
         std::abort();
     } catch (const std::runtime_error& e) {
@@ -121,8 +120,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString name = QString::fromLatin1(reader.name);
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    Tessarin::CellsFile::ReadDevice(buffer, name);
-    reference_reading(bytes, Tessarin::CellsFile::LowerExtension(name), expected);
+    Tessarin::ReadDevice(buffer, name);
+    reference_reading(bytes, Tessarin::LowerExtension(name), expected);
     if (std::memcmp(&expected, data1, sizeof expected) != 0)
         std::abort();
     return 0;

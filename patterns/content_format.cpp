@@ -1,6 +1,8 @@
 #include "content_format.h"
 
+#include "content_rules.h"
 #include "life106.h"
+#include "pattern_formats.h"
 #include "pattern_stream.h"
 #include "rendall_header.h"
 
@@ -16,7 +18,8 @@ namespace {
 
 // The Life reader lowercases non-ASCII text fully, but no character other
 // than an ASCII letter lowers to one that the RLE header, the Life 1.06
-// title or "#p" is made of, so lowering ASCII alone gives the same answers.
+// title or a rule's line start is made of, so lowering ASCII alone gives the
+// same answers.
 constexpr char16_t ascii_lower(char16_t c) {
     return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
 }
@@ -26,31 +29,29 @@ class ReaderSniffer {
 public:
     void feed(QStringView piece);
     // The line has ended: the reader it asks for, if it decides.
-    std::optional<ContentReader> endLine();
+    const PatternFormat* endLine();
     bool sawControl() const { return control_; }
 
 private:
-    enum class Kind { Empty, Hash, Bang, Row };
-    static constexpr std::u16string_view kLife105 = u"#life 1.05";
+    static constexpr size_t kHead = 10;  // characters of a line that the rules see
 
     void feedLowered(QStringView lowered);
-    std::optional<ContentReader> decide();
-    bool startsWith(std::u16string_view text) const { return std::u16string_view(head_, head_size_).starts_with(text); }
+    const PatternFormat* decide();
 
     bool seen_line_ = false;  // a non-empty line has ended
     bool seen_row_ = false;   // a line that is neither empty nor "#" has ended
     // The current line, lowered.
-    Kind kind_ = Kind::Empty;
+    std::optional<ContentLine::Kind> kind_;  // none while it is empty
     RendallHeader header_;
     Life106Title title_;
-    char16_t head_[kLife105.size()] = {};  // its first characters
+    char16_t head_[kHead] = {};  // its first characters
     size_t head_size_ = 0;
     bool star_ = false, big_o_ = false;
     bool control_ = false;  // in any line so far
 };
 
 void ReaderSniffer::feed(QStringView piece) {
-    if (kind_ == Kind::Empty) {
+    if (!kind_) {
         qsizetype i = 0;
         while (i < piece.size() && piece[i].isSpace())
             ++i;
@@ -58,7 +59,7 @@ void ReaderSniffer::feed(QStringView piece) {
             return;
         piece = piece.mid(i);
         const char16_t c = piece[0].unicode();
-        kind_ = c == u'#' ? Kind::Hash : c == u'!' ? Kind::Bang : Kind::Row;
+        kind_ = c == u'#' ? ContentLine::Kind::Hash : c == u'!' ? ContentLine::Kind::Bang : ContentLine::Kind::Row;
     }
     char16_t lowered[256];
     while (!piece.isEmpty()) {
@@ -77,8 +78,8 @@ void ReaderSniffer::feed(QStringView piece) {
 
 void ReaderSniffer::feedLowered(QStringView lowered) {
     // The Life reader looks for a header on the first line and on the first
-    // row after "#" lines (decide() tells which), for the title on the first
-    // line only.
+    // row after "#" lines (its content rule tells which), for the title on
+    // the first line only.
     if (!seen_row_)
         header_.feed(lowered);
     if (!seen_line_)
@@ -87,61 +88,53 @@ void ReaderSniffer::feedLowered(QStringView lowered) {
         head_[head_size_++] = lowered[i].unicode();
 }
 
-std::optional<ContentReader> ReaderSniffer::decide() {
+const PatternFormat* ReaderSniffer::decide() {
     header_.endLine();
-    const bool header_line = !seen_line_ || (kind_ == Kind::Row && !seen_row_);
-    if (header_line && header_.found())
-        return ContentReader::Life;
-    if (!seen_line_ && title_.matched())
-        return ContentReader::Life;
-    switch (kind_) {
-    case Kind::Hash:
-        if (startsWith(u"#p") || startsWith(kLife105))
-            return ContentReader::Life;
-        return std::nullopt;
-    case Kind::Bang:
-        return ContentReader::Plaintext;
-    case Kind::Row:
-        if (big_o_)
-            return ContentReader::Plaintext;
-        if (star_)
-            return ContentReader::Life;
-        return std::nullopt;
-    case Kind::Empty:
-        break;
-    }
-    return std::nullopt;
+    const ContentLine line{
+        .kind = *kind_,
+        .first = !seen_line_,
+        .after_hash_only = !seen_row_,
+        .head = std::u16string_view(head_, head_size_),
+        .rle_header = header_.found(),
+        .life106_title = !seen_line_ && title_.matched(),
+        .star = star_,
+        .big_o = big_o_,
+    };
+    for (const PatternFormat& format : kPatternFormats)
+        if (format.content_rule(line) == ContentVerdict::Picks)
+            return &format;
+    return nullptr;
 }
 
-std::optional<ContentReader> ReaderSniffer::endLine() {
-    if (kind_ == Kind::Empty)
-        return std::nullopt;
-    const std::optional<ContentReader> reader = decide();
+const PatternFormat* ReaderSniffer::endLine() {
+    if (!kind_)
+        return nullptr;
+    const PatternFormat* format = decide();
     seen_line_ = true;
-    seen_row_ |= kind_ != Kind::Hash;
-    kind_ = Kind::Empty;
+    seen_row_ |= kind_ != ContentLine::Kind::Hash;
+    kind_.reset();
     header_ = RendallHeader();
     head_size_ = 0;
     star_ = big_o_ = false;
-    return reader;
+    return format;
 }
 
 }  // namespace
 
-ContentReader reader_for_content(PatternStream& sr) {
+ContentChoice reader_for_content(PatternStream& sr) {
     ReaderSniffer sniffer;
     LinePiece piece;
     while (sr.readLinePiece(piece)) {
         sniffer.feed(piece.text);
         // Binary data need not be read to a line end, which it may lack.
         if (sniffer.sawControl())
-            return ContentReader::Binary;
+            return {nullptr, ContentChoice::Refusal::Binary};
         if (!piece.last)
             continue;
-        if (const std::optional<ContentReader> reader = sniffer.endLine())
-            return *reader;
+        if (const PatternFormat* format = sniffer.endLine())
+            return {format};
     }
-    return ContentReader::Plaintext;
+    return {&kUndecidedFormat};
 }
 
 }  // namespace Tessarin

@@ -6,26 +6,21 @@
 namespace Tessarin {
 
 class PatternStream;
+struct PatternFormat;
 
-enum class ContentReader {
-    Plaintext,  // CellsFile::ReadCellsFile
-    Life,       // CellsFile::ReadLifeFile, which finds RLE and Life 1.06 itself
-    Binary,     // control characters: no text, so no pattern
+struct ContentChoice {
+    // The row of the table (pattern_formats.h) whose reader reads the text;
+    // null when it is no pattern text at all.
+    const PatternFormat* format = nullptr;
+    // Why not: a control character other than white space came before the
+    // line that decides. No pattern text holds one, and a plaintext reading
+    // of a binary file would set a cell for every "O" byte in it.
+    enum class Refusal { None, Binary } refusal = Refusal::None;
 };
 
-// Reads `sr` up to the line that decides, trimming every line:
-// - a first non-empty line that is an RLE header or "#Life 1.06" (in any
-//   case), as the Life reader takes it, asks for that reader;
-// - a "#P" or "#Life 1.05" line does too; other "#" lines decide nothing;
-// - so does an RLE header on the first other line after them, where the
-//   Life reader still looks for one;
-// - a "!" line asks for plaintext;
-// - the first row that holds an "O" asks for plaintext, else one that
-//   holds a "*" for the Life reader; rows of neither decide nothing.
-// Binary instead when a control character other than white space came
-// before the line that decides: no pattern text holds one, and a plaintext
-// reading of a binary file would set a cell for every "O" byte in it.
-// Plaintext when nothing decides: neither reader sets a cell then.
-ContentReader reader_for_content(PatternStream& sr);
+// Reads `sr` up to the line that decides, trimming every line and asking
+// each row's content rule (content_rules.h) in the table's order; the first
+// that picks its reader decides. When nothing decides, kUndecidedFormat.
+ContentChoice reader_for_content(PatternStream& sr);
 
 }  // namespace Tessarin

@@ -3,9 +3,8 @@
 #include "cells_file.h"
 
 #include "content_format.h"
-#include "file_names.h"
 #include "life.h"
-#include "load_progress.h"
+#include "pattern_formats.h"
 #include "pattern_stream.h"
 #include "regular_file.h"
 
@@ -29,36 +28,28 @@ bool has_live_cell(const life_data2& grid) {
 
 // Two passes over `device` from its start: one that reads the lines that
 // tell the reader, then the reading itself from a cleared grid. Only the
-// second is told to `progress`. False, with the grid untouched, for binary
-// data.
-bool read_by_content(QIODevice& device, const std::atomic<bool>& abandon, LoadProgress* progress) {
-    ContentReader reader;
+// second is told to the context's progress. False, with the grid
+// untouched, for binary data.
+bool read_by_content(QIODevice& device, const LoadContext& load) {
+    ContentChoice choice;
     {
-        PatternStream sniffed(&device, abandon);
-        reader = reader_for_content(sniffed);
+        PatternStream sniffed(&device, LoadContext{.stop = load.stop});
+        choice = reader_for_content(sniffed);
     }
-    if (reader == ContentReader::Binary)
+    if (!choice.format)
         return false;
     if (!device.seek(0))
         throw std::runtime_error(device.errorString().toStdString());
     data1->set_clear();
-    PatternStream sr(&device, abandon, progress);
-    if (reader == ContentReader::Life)
-        CellsFile::ReadLifeFile(sr);
-    else
-        CellsFile::ReadCellsFile(sr);
+    PatternStream sr(&device, load);
+    choice.format->read(sr);
     return true;
-}
-
-[[noreturn]] void refuse_file(const QString& fname, const QString& reason) {
-    throw std::runtime_error((shown_file_name(fname) + QStringLiteral(": ") + reason).toStdString());
 }
 
 }  // namespace
 
-void CellsFile::OpenText(const QString& text, const std::atomic<bool>& abandon, LoadProgress* progress) {
-    if (abandon.load())
-        throw LoadAbandoned();
+void CellsFile::OpenText(const QString& text, const LoadContext& load) {
+    load.checkStop();
     if (text.isEmpty())
         throw std::runtime_error("The pasted text is empty.");
     if (text.size() > kMostPatternText)
@@ -67,30 +58,25 @@ void CellsFile::OpenText(const QString& text, const std::atomic<bool>& abandon, 
     QByteArray bytes = text.toUtf8();
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    if (progress)
-        progress->total_size.store(bytes.size());
-    if (!read_by_content(buffer, abandon, progress))
+    load.tellSize(bytes.size());
+    if (!read_by_content(buffer, load))
         throw std::runtime_error("The pasted text is not a pattern: it holds control characters.");
     if (!has_live_cell(*data1))
         throw std::runtime_error("The pasted text is not a pattern: no live cell is set.");
 }
 
-void CellsFile::OpenDroppedFile(const QString& fname, const std::atomic<bool>& abandon, LoadProgress* progress) {
-    const QString ext = LowerExtension(fname);
-    if (ext == u".cells" || ext == u".lif" || ext == u".life") {
-        LoadProgress unwatched;
-        OpenFile(fname, abandon, progress ? *progress : unwatched);
+void CellsFile::OpenDroppedFile(const QString& fname, const LoadContext& load) {
+    if (format_for_file(fname)) {
+        OpenFile(fname, load);
         return;
     }
-    if (abandon.load())
-        throw LoadAbandoned();
+    load.checkStop();
     QFile file;
     open_regular_file(fname, file);
     if (file.size() > kMostPatternText)
         refuse_file(fname, QStringLiteral("too large to be read as a pattern (") + kOverBound + u')');
-    if (progress)
-        progress->total_size.store(file.size() > 0 ? file.size() : -1);
-    const bool text = read_by_content(file, abandon, progress);
+    load.tellSize(file.size() > 0 ? file.size() : -1);
+    const bool text = read_by_content(file, load);
     if (file.error() != QFileDevice::NoError)
         refuse_file(fname, file.errorString());
     if (!text)

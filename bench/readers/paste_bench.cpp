@@ -2,6 +2,7 @@
 // a file: the first pass over its first lines, and the text encoded to
 // UTF-8 for the reading pass. About 24 MB of text each, in MB/s of it.
 #include "cells_file.h"
+#include "pattern_formats.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -9,7 +10,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 
 namespace {
 
@@ -41,7 +41,7 @@ void AsFile(benchmark::State& state) {
     for (auto _ : state) {
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);
-        CellsFile::ReadDevice(buffer, QString::fromLatin1(t.extension));
+        Tessarin::ReadDevice(buffer, QString::fromLatin1(t.extension));
     }
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
@@ -63,9 +63,8 @@ void AsSavedFile(benchmark::State& state) {
 void AsPaste(benchmark::State& state) {
     const Text& t = text(int(state.range(0)));
     const QString pasted = QString::fromUtf8(t.bytes);
-    const std::atomic<bool> never{false};
     for (auto _ : state)
-        CellsFile::OpenText(pasted, never);
+        CellsFile::OpenText(pasted);
     state.SetBytesProcessed(state.iterations() * t.bytes.size());
 }
 

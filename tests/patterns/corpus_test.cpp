@@ -2,9 +2,11 @@
 // the cells that an independent reading of it gives. RLE files, which load
 // cleared under their own extension, are also read under a .lif name.
 #include "cells_file.h"
+#include "corpus_files.h"
 #include "glider_cells.h"
 #include "grid_probe.h"
 #include "life.h"
+#include "pattern_formats.h"
 #include "reference_reader.h"
 
 #include <QDirIterator>
@@ -20,10 +22,6 @@ using Tessarin::CellsFile;
 namespace {
 
 const QString kCorpus = QStringLiteral(TESSARIN_CORPUS_DIR);
-// The corpus is shared beside the repository, not part of it (a source
-// package's build has none).
-const std::string kNoCorpus = "needs the shared corpus folder (../shared/corpus beside the repository, "
-                              "or TESSARIN_CORPUS_DIR): none at " TESSARIN_CORPUS_DIR;
 
 QByteArray read_bytes(const QString& path) {
     QFile f(path);
@@ -32,22 +30,10 @@ QByteArray read_bytes(const QString& path) {
 
 life_data2 reference_grid;
 
-QStringList corpus_files() {
-    QStringList files;
-    QDirIterator it(kCorpus, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        if (!path.endsWith(QStringLiteral("MANIFEST.md")))
-            files << path;
-    }
-    files.sort();
-    return files;
-}
-
 void expect_reference_load(const QString& path, const QByteArray& bytes) {
     fill_marker_world();
     ASSERT_NO_THROW(CellsFile::OpenFile(path)) << path.toStdString();
-    reference_reading(bytes, CellsFile::LowerExtension(path), reference_grid);
+    reference_reading(bytes, Tessarin::LowerExtension(path), reference_grid);
     EXPECT_EQ(live_cells(), live_cells(reference_grid)) << path.toStdString();
 }
 
@@ -91,17 +77,14 @@ TEST(Corpus, MendsChangeOnlyFilesThatLoadedEmpty) {
     if (files.isEmpty())
         GTEST_SKIP() << kNoCorpus;
     QStringList all = files;
-    for (const char* dir : {TESSARIN_CELLS_DIR, TESSARIN_FIXTURES_DIR}) {
-        QDirIterator it(QString::fromUtf8(dir), QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            all << it.next();
-    }
+    for (const char* dir : {TESSARIN_CELLS_DIR, TESSARIN_FIXTURES_DIR})
+        all << pattern_files_under(QString::fromUtf8(dir));
     static life_data2 before, now;
     int changed = 0;
     for (const QString& path : all) {
         const QByteArray bytes = read_bytes(path);
         // RLE and other files are read under the Life extension too.
-        for (const QString& ext : {CellsFile::LowerExtension(path), QStringLiteral(".lif")}) {
+        for (const QString& ext : {Tessarin::LowerExtension(path), QStringLiteral(".lif")}) {
             reference_reading(bytes, ext, before, ReferenceRules::Original);
             reference_reading(bytes, ext, now);
             const std::vector<Cell> cells_before = live_cells(before);

@@ -110,7 +110,7 @@ TEST(OpenFile, FlagRaisedBeforehandLeavesTheWorld) {
     fill_marker_world();
     const life_data2 before = *data1;
     const std::atomic<bool> abandon{true};
-    EXPECT_THROW(CellsFile::OpenFile(path, abandon), Tessarin::LoadAbandoned);
+    EXPECT_THROW(CellsFile::OpenFile(path, {.stop = &abandon}), Tessarin::LoadAbandoned);
     EXPECT_TRUE(same_world(&before, data1));
 }
 
@@ -124,7 +124,7 @@ TEST(OpenFile, FlagRaisedDuringALoadEndsIt) {
     ASSERT_TRUE(file.write("O") == 1 && file.resize(qint64{64} << 30));
     file.close();
     expect_stopped_midway([&](const std::atomic<bool>& stop, Tessarin::LoadProgress& progress) {
-        CellsFile::OpenFile(path, stop, progress);
+        CellsFile::OpenFile(path, {.stop = &stop, .progress = &progress});
     }, qint64{64} << 30);
 }
 

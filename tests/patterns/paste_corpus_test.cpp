@@ -3,10 +3,11 @@
 // whose extension selects no reader (an RLE file) is loaded under a .lif
 // name, as a user would rename it to load it today.
 #include "cells_file.h"
+#include "corpus_files.h"
 #include "grid_probe.h"
 #include "life.h"
+#include "pattern_formats.h"
 
-#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -14,26 +15,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <iterator>
 
 using Tessarin::CellsFile;
 
 namespace {
-
-const std::atomic<bool> kNever{false};
-
-QStringList files_under(const char* dir) {
-    QStringList files;
-    QDirIterator it(QString::fromUtf8(dir), QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        if (!path.endsWith(QStringLiteral("/MANIFEST.md")))
-            files << path;
-    }
-    files.sort();
-    return files;
-}
 
 // The text as loading the file decodes it: UTF-8 unless a byte-order mark
 // names another encoding.
@@ -45,10 +31,6 @@ QString decoded_text(const QString& path) {
     return stream.readAll();
 }
 
-bool read_by_extension(const QString& ext) {
-    return ext == u".cells" || ext == u".lif" || ext == u".life";
-}
-
 struct Outcome {
     std::vector<Cell> cells;
     std::string error;
@@ -57,7 +39,7 @@ struct Outcome {
 Outcome pasted(const QString& text) {
     fill_marker_world();
     try {
-        CellsFile::OpenText(text, kNever);
+        CellsFile::OpenText(text);
     } catch (const std::exception& e) {
         return {{}, e.what()};
     }
@@ -75,7 +57,7 @@ bool read_by_the_other_reader(const QString& path) {
 
 std::vector<Cell> loaded_as(const QString& path, const QString& ext, QTemporaryDir& dir) {
     QString loaded_path = path;
-    if (CellsFile::LowerExtension(path) != ext) {
+    if (Tessarin::LowerExtension(path) != ext) {
         loaded_path = dir.filePath(QStringLiteral("renamed") + ext);
         QFile::remove(loaded_path);
         EXPECT_TRUE(QFile::copy(path, loaded_path));
@@ -88,8 +70,8 @@ std::vector<Cell> loaded_as(const QString& path, const QString& ext, QTemporaryD
 // Loaded with cells: pasted, the same cells. Loaded empty: refused, as a
 // text that sets no cell, is empty or is binary data.
 void expect_pasted_as_loaded(const QString& path, QTemporaryDir& dir) {
-    const QString ext = CellsFile::LowerExtension(path);
-    const std::vector<Cell> loaded = loaded_as(path, read_by_extension(ext) ? ext : QStringLiteral(".lif"), dir);
+    const QString ext = Tessarin::LowerExtension(path);
+    const std::vector<Cell> loaded = loaded_as(path, Tessarin::format_for_file(path) ? ext : QStringLiteral(".lif"), dir);
     const QString text = decoded_text(path);
     const Outcome outcome = pasted(text);
     if (read_by_the_other_reader(path)) {
@@ -117,14 +99,14 @@ void expect_all_pasted_as_loaded(const QStringList& files) {
 }
 
 TEST(PastedFiles, CorpusGivesTheWorldsOfItsFiles) {
-    const QStringList files = files_under(TESSARIN_CORPUS_DIR);
+    const QStringList files = corpus_files();
     if (files.isEmpty())
-        GTEST_SKIP() << "no shared corpus at " << TESSARIN_CORPUS_DIR;
+        GTEST_SKIP() << kNoCorpus;
     expect_all_pasted_as_loaded(files);
 }
 
 TEST(PastedFiles, LibraryGivesTheWorldsOfItsFiles) {
-    const QStringList files = files_under(TESSARIN_CELLS_DIR);
+    const QStringList files = pattern_files_under(QStringLiteral(TESSARIN_CELLS_DIR));
     ASSERT_GE(files.size(), 40);
     expect_all_pasted_as_loaded(files);
 }
