@@ -15,8 +15,6 @@
 
 #include <QBuffer>
 
-#include <algorithm>
-#include <iterator>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -63,34 +61,11 @@ QByteArray stretched(const QByteArray& input) {
 
 life_data2 expected;
 
-bool has_live_cell(const life_data2& grid) {
-    return std::any_of(std::begin(grid.data), std::end(grid.data), [](uint32_t w) { return w != 0; });
-}
-
-// What a paste should end in: the message it is refused with, or none and
-// the world of the reader its content names (in `expected`).
-const char* expected_paste(const QString& text) {
-    if (text.isEmpty())
-        return "The pasted text is empty.";
-    const QByteArray utf8 = text.toUtf8();  // what the paste is read as
-    switch (reference_content_reader(utf8)) {
-    case ReferenceContent::Binary:
-        return "The pasted text is not a pattern: it holds control characters.";
-    case ReferenceContent::Life:
-        reference_reading(utf8, QStringLiteral(".lif"), expected);
-        break;
-    case ReferenceContent::Plaintext:
-        reference_reading(utf8, QStringLiteral(".cells"), expected);
-        break;
-    }
-    return has_live_cell(expected) ? nullptr : "The pasted text is not a pattern: no live cell is set.";
-}
-
 // Read by the reader its content rule names, or refused for the reason
 // that rule and that reader's world give.
 void paste(const QByteArray& bytes) {
     const QString text = QString::fromUtf8(bytes);
-    const char* refusal = expected_paste(text);
+    const char* refusal = reference_paste(text, expected);
     try {
         Tessarin::CellsFile::OpenText(text);
     } catch (const Tessarin::LoadAbandoned&) {

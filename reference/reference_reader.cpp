@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -297,4 +298,23 @@ ReferenceContent reference_content_reader(const QByteArray& bytes) {
         after_hash_lines = after_hash_lines && line.startsWith(u'#');
     }
     return ReferenceContent::Plaintext;
+}
+
+const char* reference_paste(const QString& text, life_data2& grid) {
+    grid.set_clear();
+    if (text.isEmpty())
+        return "The pasted text is empty.";
+    const QByteArray utf8 = text.toUtf8();  // what a paste is read as
+    switch (reference_content_reader(utf8)) {
+    case ReferenceContent::Binary:
+        return "The pasted text is not a pattern: it holds control characters.";
+    case ReferenceContent::Life:
+        reference_reading(utf8, QStringLiteral(".lif"), grid);
+        break;
+    case ReferenceContent::Plaintext:
+        reference_reading(utf8, QStringLiteral(".cells"), grid);
+        break;
+    }
+    const bool alive = std::any_of(std::begin(grid.data), std::end(grid.data), [](uint32_t w) { return w != 0; });
+    return alive ? nullptr : "The pasted text is not a pattern: no live cell is set.";
 }

@@ -57,3 +57,8 @@ void reference_rle_body(life_data2& grid, int64_t px, int64_t py, const QString&
 // line decides.
 enum class ReferenceContent { Plaintext, Life, Binary };
 ReferenceContent reference_content_reader(const QByteArray& bytes);
+
+// A paste of `text`, as the content rules and the reference reading of the
+// reader they name have it: the message it is refused with (empty, binary
+// data, no live cell), or null and its cells in `grid`.
+const char* reference_paste(const QString& text, life_data2& grid);
