@@ -12,10 +12,16 @@ mkdir "$work/cells"
 cd "$work"
 
 # Puts stdin on the clipboard; xclip stays to serve it until the next copy.
+# Returns once the clipboard hands out that text.
 copy() {
-  xclip -selection clipboard -i -quiet >/dev/null 2>&1 &
+  cat >"$work/clip"
+  xclip -selection clipboard -i -quiet "$work/clip" >/dev/null 2>&1 &
   extra_pids+=($!)
-  sleep 0.3
+  for _ in $(seq 200); do
+    cmp -s <(xclip -selection clipboard -o 2>/dev/null) "$work/clip" && return 0
+    sleep 0.1
+  done
+  fail "the clipboard did not take the text"
 }
 paste_keys() { xdotool key --window "$wid" ctrl+v; }
 
@@ -23,24 +29,27 @@ launch
 # Tall enough that the world's centre, where RLE is placed, is on screen.
 xdotool windowsize --sync "$wid" 1300 1100
 read_geometry
-settle 0.5
+# The world's far corner, off the first window, painted in its colours.
+corner_painted() {
+  crop "$1" 1205 1020 24 24 corner
+  local c found
+  found=$(colours "$shots/$1-corner.png")
+  for c in $found; do [ "$c" = "$ALIVE" ] || [ "$c" = "$DEAD" ] || return 1; done
+}
+shot_until resized "no frame painted at the new size" corner_painted resized
 
 # An RLE glider, centred: cells (510, 511), (511, 512), (512, 510..512).
 printf '#N glider\nx = 3, y = 3, rule = B3/S23\nbo$2bo$3o!\n' | copy
 paste_keys
-settle 0.5
-shot pasted-rle
-[ "$(alive_pixels pasted-rle 500)" = "$(expected_pixels 1 $'.O.\n..O\nOOO' 510)" ] ||
-  fail "the pasted RLE shows live cells at: $(alive_pixels pasted-rle 500 | head -c 200)"
+shot_until pasted-rle "the pasted RLE did not show a glider at the centre" \
+  world_shows pasted-rle "$(expected_pixels 1 $'.O.\n..O\nOOO' 510)" 500
 note "RLE pasted with Ctrl+V: a glider at the world's centre"
 
 # Plaintext, placed from (100, 100).
 printf '!Name: tee\nOOO\n.O.\n' | copy
 paste_keys
-settle 0.5
-shot pasted-plain
-[ "$(alive_pixels pasted-plain)" = "$(expected_pixels 1 $'OOO\n.O.')" ] ||
-  fail "the pasted plaintext shows live cells at: $(alive_pixels pasted-plain | head -c 200)"
+shot_until pasted-plain "the pasted plaintext did not show the tee at row 100" \
+  world_shows pasted-plain "$(expected_pixels 1 $'OOO\n.O.')"
 note "plaintext pasted with Ctrl+V: the tee at row 100"
 
 # A letter: the notice says why, and the world stays as it was (read from
@@ -48,9 +57,8 @@ note "plaintext pasted with Ctrl+V: the tee at row 100"
 printf 'a' | copy
 paste_keys
 wait_for_notice
-settle 0.3
-shot letter
-[ "$(alive_pixels letter)" = "$(expected_pixels 1 $'OOO\n.O.')" ] || fail "pasting a letter changed the world"
+# The frame after the refused paste was painted before the notice showed.
+shot_until letter "pasting a letter changed the world" world_shows letter "$(expected_pixels 1 $'OOO\n.O.')"
 note "a letter pasted: the notice, the world kept"
 close_within_a_second "closed with the notice open" 500
 

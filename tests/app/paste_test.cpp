@@ -149,13 +149,17 @@ private slots:
     // What is not a pattern leaves the world as it was and says why.
     void what_is_not_a_pattern_leaves_the_world_data() {
         QTest::addColumn<QString>("text");
-        QTest::newRow("a letter") << "a";
-        QTest::newRow("an empty clipboard") << "";
-        QTest::newRow("only dead cells") << "!dead\n...\n.o.\n";
-        QTest::newRow("over the bound") << QString(Tessarin::CellsFile::kMostPatternText + 1, 'O');
+        QTest::addColumn<QString>("reason");
+        const QString no_cell = "The pasted text is not a pattern: no live cell is set.";
+        QTest::newRow("a letter") << "a" << no_cell;
+        QTest::newRow("an empty clipboard") << "" << "The pasted text is empty.";
+        QTest::newRow("only dead cells") << "!dead\n...\n.o.\n" << no_cell;
+        QTest::newRow("over the bound") << QString(Tessarin::CellsFile::kMostPatternText + 1, 'O')
+                                        << "The pasted text is too long to be a pattern: over 64 MiB.";
     }
     void what_is_not_a_pattern_leaves_the_world() {
         QFETCH(QString, text);
+        QFETCH(QString, reason);
         if (text.isEmpty())
             QGuiApplication::clipboard()->clear();
         else
@@ -165,8 +169,7 @@ private slots:
         turn();
         QCOMPARE(snapshot(), before);
         QTRY_VERIFY(notice());
-        const QString said = notice()->text();
-        QVERIFY2(said.size() > QString("The pattern could not be loaded.\n\n").size() + 5, qPrintable(said));
+        QCOMPARE(notice()->text(), "The pattern could not be loaded.\n\n" + reason);
     }
 
     // A file dropped on the window loads as Set on it would; one whose
@@ -209,12 +212,14 @@ private slots:
     }
     void a_dropped_file_that_is_no_pattern_leaves_the_world_data() {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("letters in a .rle") << "letters";
-        QTest::newRow("a directory") << "directory";
-        QTest::newRow("a missing file") << "missing";
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("letters in a .rle") << "letters" << "not a pattern: no live cell is set";
+        QTest::newRow("a directory") << "directory" << "not a regular file (a directory)";
+        QTest::newRow("a missing file") << "missing" << "No such file or directory";
     }
     void a_dropped_file_that_is_no_pattern_leaves_the_world() {
         QFETCH(QString, kind);
+        QFETCH(QString, reason);
         const QString path = folder->path("x.rle");
         if (kind == "letters") write_file(path, "hello\n");
         if (kind == "directory") QVERIFY(QDir().mkdir(path));
@@ -223,6 +228,7 @@ private slots:
         turn();
         QCOMPARE(snapshot(), before);
         QTRY_VERIFY(notice());
+        QCOMPARE(notice()->text(), "The pattern could not be loaded.\n\n" + path + ": " + reason);
     }
 
     void what_carries_no_pattern_is_not_taken() {

@@ -1,12 +1,14 @@
 // The text of every real file, pasted, gives the world that loading the file
 // gives: the real files of the shared corpus and the shipped library. A file
 // whose extension selects no reader (an RLE file) is loaded under a .lif
-// name, as a user would rename it to load it today.
+// name, as a user would rename it to load it today. The paste is held to
+// the independent content rules and reading too.
 #include "cells_file.h"
 #include "corpus_files.h"
 #include "grid_probe.h"
 #include "life.h"
 #include "pattern_formats.h"
+#include "reference_reader.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -92,10 +94,23 @@ void expect_pasted_as_loaded(const QString& path, QTemporaryDir& dir) {
         << path.toStdString() << ": " << outcome.error;
 }
 
+// The paste read by the reader the independent content rules name, or
+// refused for the reason they give.
+void expect_pasted_as_reference_reads(const QString& path) {
+    static life_data2 reference;
+    const QString text = decoded_text(path);
+    const char* refusal = reference_paste(text, reference);
+    const Outcome outcome = pasted(text);
+    EXPECT_EQ(outcome.error, refusal ? refusal : "") << path.toStdString();
+    EXPECT_EQ(outcome.cells, live_cells(reference)) << path.toStdString();
+}
+
 void expect_all_pasted_as_loaded(const QStringList& files) {
     QTemporaryDir dir;
-    for (const QString& path : files)
+    for (const QString& path : files) {
         expect_pasted_as_loaded(path, dir);
+        expect_pasted_as_reference_reads(path);
+    }
 }
 
 TEST(PastedFiles, CorpusGivesTheWorldsOfItsFiles) {

@@ -49,6 +49,12 @@ INSTANTIATE_TEST_SUITE_P(
                {{511, 512}, {512, 513}, {513, 511}, {513, 512}, {513, 513}}},
         Pasted{"Life105OriginFirst", u"#P 0 0\n.*\n..*\n***", kGlider512},
         Pasted{"Life105XlifeComment", u"#O Someone\n#P\n.*\n..*\n***", kGlider512},
+        // A "#P" line asks for the Life reader, even before rows that look
+        // like plaintext ("O" is no cell to it), alone or after comments.
+        Pasted{"Life105OriginAlone", u"#P -1 -1\n*", {{511, 511}}},
+        Pasted{"Life105OriginThenPlaintextRows", u"#P 2 2\n#C c\nO.O\n*\n", {{515, 514}}},
+        Pasted{"Life105OriginAfterComment", u"#C c\n#P 2 2\nOO\n.*\n", {{515, 515}}},
+        Pasted{"Life105LowerCaseOrigin", u"#p 0 -3\nO*O\n", {{509, 513}}},
         Pasted{"Life105RowsOnly", u".*\n..*\n***", kGlider512},
         // Another program's header read as a data row, then rows with spaces.
         Pasted{"Life105AfterOddRow", u"G250X-8Y-2\n  *\n", {{513, 512}}},
@@ -114,6 +120,9 @@ INSTANTIATE_TEST_SUITE_P(Texts, PastedNonPattern,
                                          NotAPattern{"Life106WithoutTitle", u"1 2\n3 4\n", kNoCell},
                                          NotAPattern{"RleHeaderOnly", u"x = 3, y = 3\n", kNoCell},
                                          NotAPattern{"RleBodyOnly", u"bo$2bo$3o!", kNoCell},
+                                         // Read by the Life reader, for which "O" is no cell.
+                                         NotAPattern{"Life105OriginThenPlaintext", u"#P 0 0\nOO\n", kNoCell},
+                                         NotAPattern{"Life105OriginAfterComment", u"#C c\n#P 1 1\nO.O\n", kNoCell},
                                          // Binary data: the "O" bytes are no plaintext cells.
                                          NotAPattern{"NulCharacters", u"OO\0\0"sv, kControls},
                                          NotAPattern{"BinaryBeforeTheRows", u"\x89PNG\r\n\x1a\nO"sv, kControls}),
