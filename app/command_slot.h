@@ -12,9 +12,10 @@ namespace Tessarin {
 
 // What the worker is asked to do. Set gives a command string: "<random>",
 // "<clear>" or the full path of a pattern file. A file dropped on the window
-// and pasted or dropped text come with their own kind.
+// (or copied and pasted), pasted text and dropped text come with their own
+// kind.
 struct Command {
-    enum class Kind { Named, DroppedFile, Text };
+    enum class Kind { Named, DroppedFile, Text, DroppedText };
     Kind kind = Kind::Named;
     QString value;
 };
@@ -26,6 +27,14 @@ public:
     void put(Command command) {
         std::lock_guard lock(mutex_);
         pending_ = std::move(command);
+        give_way_.store(true);
+    }
+    // Drops what is pending and makes whatever runs give way, so that the
+    // text of a paste about to be replaced is freed before the next is read.
+    void withdraw() {
+        std::optional<Command> dropped;
+        std::lock_guard lock(mutex_);
+        dropped = std::exchange(pending_, std::nullopt);
         give_way_.store(true);
     }
     std::optional<Command> take() {

@@ -4,9 +4,9 @@
 
 #include "cells_file.h"
 #include "life.h"
+#include "load_notice.h"
 
 #include <QFontMetricsF>
-#include <QMessageBox>
 #include <QMetaObject>
 #include <QWidget>
 
@@ -42,22 +42,6 @@ void name_and_lower_this_thread() {
     // this thread starts, inherit it.
     const id_t tid = static_cast<id_t>(gettid());
     setpriority(PRIO_PROCESS, tid, getpriority(PRIO_PROCESS, tid) + BELOW_NORMAL_NICE);
-}
-
-// Not modal: a modal notice would hold the window's close until answered.
-// Owned by the window, so it never keeps the program open on its own; a
-// later failure reuses a notice still open.
-void show_load_failure(QWidget* window, const QString& message) {
-    auto* box = window->findChild<QMessageBox*>("loadFailure", Qt::FindDirectChildrenOnly);
-    if (!box) {
-        box = new QMessageBox(QMessageBox::Warning, window->windowTitle(), QString(), QMessageBox::Ok, window);
-        box->setObjectName("loadFailure");
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->setWindowModality(Qt::NonModal);
-    }
-    box->setText("The pattern could not be loaded.\n\n" + message);
-    box->show();
-    box->raise();
 }
 
 }  // namespace
@@ -147,7 +131,7 @@ bool CalculationWorker::process_cmd(const Command& command) {
 
 bool CalculationWorker::load(const Command& command) {
     *saved_world = *data1;
-    const bool text = command.kind == Command::Kind::Text;
+    const bool text = command.kind == Command::Kind::Text || command.kind == Command::Kind::DroppedText;
     WatchedLoad watched(loads, text ? QString() : command.value);
     try {
         if (command.kind == Command::Kind::Named)
@@ -155,7 +139,8 @@ bool CalculationWorker::load(const Command& command) {
         else if (command.kind == Command::Kind::DroppedFile)
             CellsFile::OpenDroppedFile(command.value, cmdstr.give_way(), &watched.progress());
         else
-            CellsFile::OpenText(command.value, cmdstr.give_way(), &watched.progress());
+            CellsFile::OpenText(command.value, cmdstr.give_way(), &watched.progress(),
+                                command.kind == Command::Kind::Text ? TextOrigin::Pasted : TextOrigin::Dropped);
     } catch (const LoadAbandoned&) {
         // Whatever runs next starts from the world the user last saw: a
         // load that then fails leaves that world, not half of this one.

@@ -56,13 +56,16 @@ bool read_by_content(QIODevice& device, const std::atomic<bool>& abandon, LoadPr
 
 }  // namespace
 
-void CellsFile::OpenText(const QString& text, const std::atomic<bool>& abandon, LoadProgress* progress) {
+void CellsFile::OpenText(const QString& text, const std::atomic<bool>& abandon, LoadProgress* progress,
+                         TextOrigin origin) {
     if (abandon.load())
         throw LoadAbandoned();
+    const QString what = origin == TextOrigin::Pasted ? QStringLiteral("The pasted text") : QStringLiteral("The dropped text");
+    const auto refuse = [&](const QString& reason) { throw std::runtime_error((what + reason).toStdString()); };
     if (text.isEmpty())
-        throw std::runtime_error("The pasted text is empty.");
+        refuse(QStringLiteral(" is empty."));
     if (text.size() > kMostPatternText)
-        throw std::runtime_error(("The pasted text is too long to be a pattern: " + kOverBound + ".").toStdString());
+        refuse(QStringLiteral(" is too long to be a pattern: ") + kOverBound + u'.');
     // Read as a file of this text is read, so that the two give one world.
     QByteArray bytes = text.toUtf8();
     QBuffer buffer(&bytes);
@@ -70,9 +73,9 @@ void CellsFile::OpenText(const QString& text, const std::atomic<bool>& abandon, 
     if (progress)
         progress->total_size.store(bytes.size());
     if (!read_by_content(buffer, abandon, progress))
-        throw std::runtime_error("The pasted text is not a pattern: it holds control characters.");
+        refuse(QStringLiteral(" is not a pattern: it holds control characters."));
     if (!has_live_cell(*data1))
-        throw std::runtime_error("The pasted text is not a pattern: no live cell is set.");
+        refuse(QStringLiteral(" is not a pattern: no live cell is set."));
 }
 
 void CellsFile::OpenDroppedFile(const QString& fname, const std::atomic<bool>& abandon, LoadProgress* progress) {

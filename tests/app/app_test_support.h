@@ -48,6 +48,8 @@ public:
     // A command as Set gives it, straight to the worker.
     void post(const QString& command) { worker_state->post({Tessarin::Command::Kind::Named, command}); }
     bool command_pending() const { return worker_state->command_pending(); }
+    // Text as a paste gives it, straight to the worker.
+    void post_text(const QString& text) { worker_state->post({Tessarin::Command::Kind::Text, text}); }
 
     Tessarin::TurnOutcome worker_turn(Tessarin::WorkerPace& pace, Tessarin::WorkerClock& clock) {
         return worker_state->worker_turn(pace, clock);
