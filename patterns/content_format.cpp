@@ -28,6 +28,8 @@ public:
     // The line has ended: the reader it asks for, if it decides.
     std::optional<ContentReader> endLine();
     bool sawControl() const { return control_; }
+    // For Prose: the first row that is no row of cells, trimmed and cut short.
+    QString prose() const;
 
 private:
     enum class Kind { Empty, Hash, Bang, Row };
@@ -35,6 +37,8 @@ private:
 
     void feedLowered(QStringView lowered);
     std::optional<ContentReader> decide();
+    std::optional<ContentReader> decideRow();
+    void keepShown(QStringView part);
     bool startsWith(std::u16string_view text) const { return std::u16string_view(head_, head_size_).starts_with(text); }
 
     bool seen_line_ = false;  // a non-empty line has ended
@@ -46,8 +50,21 @@ private:
     char16_t head_[kLife105.size()] = {};  // its first characters
     size_t head_size_ = 0;
     bool star_ = false, big_o_ = false;
-    bool control_ = false;  // in any line so far
+    bool odd_ = false;  // a character that is none of a plaintext row's
+    // Its first characters as they stand, for the notice.
+    static constexpr qsizetype kShown = 60;
+    char16_t shown_[kShown + 1] = {};
+    qsizetype shown_size_ = 0;
+    bool control_ = false;      // in any line so far
+    bool bang_ = false;         // a "!" line came
+    QString odd_row_;           // the first row that held an odd character
 };
+
+// What the plaintext reader reads as a row: "O" alive, the rest dead, of
+// which only these are in rows that real plaintext files hold.
+constexpr bool in_plaintext_row(char16_t c) {
+    return c == u'.' || c == u'O' || c == u'o' || c == u'*' || c == u' ' || c == u'\t' || c == u'\u00a0';
+}
 
 void ReaderSniffer::feed(QStringView piece) {
     if (kind_ == Kind::Empty) {
@@ -67,10 +84,12 @@ void ReaderSniffer::feed(QStringView piece) {
             const char16_t c = part[i].unicode();
             star_ |= c == u'*';
             big_o_ |= c == u'O';
+            odd_ |= !in_plaintext_row(c);
             control_ |= c < u' ' && (c < u'\t' || c > u'\r');
             lowered[i] = ascii_lower(c);
         }
         feedLowered(QStringView(lowered, part.size()));
+        keepShown(part);
         piece = piece.mid(part.size());
     }
 }
@@ -100,17 +119,35 @@ std::optional<ContentReader> ReaderSniffer::decide() {
             return ContentReader::Life;
         return std::nullopt;
     case Kind::Bang:
-        return ContentReader::Plaintext;
-    case Kind::Row:
-        if (big_o_)
-            return ContentReader::Plaintext;
-        if (star_)
-            return ContentReader::Life;
+        bang_ = true;
         return std::nullopt;
+    case Kind::Row:
+        return decideRow();
     case Kind::Empty:
         break;
     }
     return std::nullopt;
+}
+
+std::optional<ContentReader> ReaderSniffer::decideRow() {
+    if (odd_ && odd_row_.isEmpty())
+        odd_row_ = QString::fromUtf16(shown_, shown_size_).trimmed();
+    if (bang_ || big_o_)
+        return odd_row_.isEmpty() ? ContentReader::Plaintext : ContentReader::Prose;
+    if (star_)
+        return ContentReader::Life;
+    return std::nullopt;
+}
+
+void ReaderSniffer::keepShown(QStringView part) {
+    for (qsizetype i = 0; i < part.size() && shown_size_ <= kShown; ++i)
+        shown_[shown_size_++] = part[i].unicode();
+}
+
+QString ReaderSniffer::prose() const {
+    if (odd_row_.size() <= kShown)
+        return odd_row_;
+    return odd_row_.left(kShown).trimmed() + u'\u2026';
 }
 
 std::optional<ContentReader> ReaderSniffer::endLine() {
@@ -122,26 +159,27 @@ std::optional<ContentReader> ReaderSniffer::endLine() {
     kind_ = Kind::Empty;
     header_ = RendallHeader();
     head_size_ = 0;
-    star_ = big_o_ = false;
+    shown_size_ = 0;
+    star_ = big_o_ = odd_ = false;
     return reader;
 }
 
 }  // namespace
 
-ContentReader reader_for_content(PatternStream& sr) {
+ContentReading reader_for_content(PatternStream& sr) {
     ReaderSniffer sniffer;
     LinePiece piece;
     while (sr.readLinePiece(piece)) {
         sniffer.feed(piece.text);
         // Binary data need not be read to a line end, which it may lack.
         if (sniffer.sawControl())
-            return ContentReader::Binary;
+            return {ContentReader::Binary, {}};
         if (!piece.last)
             continue;
         if (const std::optional<ContentReader> reader = sniffer.endLine())
-            return *reader;
+            return {*reader, *reader == ContentReader::Prose ? sniffer.prose() : QString()};
     }
-    return ContentReader::Plaintext;
+    return {ContentReader::Plaintext, {}};
 }
 
 }  // namespace Tessarin

@@ -29,25 +29,29 @@ bool has_live_cell(const life_data2& grid) {
 
 // Two passes over `device` from its start: one that reads the lines that
 // tell the reader, then the reading itself from a cleared grid. Only the
-// second is told to `progress`. False, with the grid untouched, for binary
-// data.
-bool read_by_content(QIODevice& device, const std::atomic<bool>& abandon, LoadProgress* progress) {
-    ContentReader reader;
+// second is told to `progress`. Binary data and prose are not read: the
+// grid is left untouched.
+ContentReading read_by_content(QIODevice& device, const std::atomic<bool>& abandon, LoadProgress* progress) {
+    ContentReading reading{ContentReader::Plaintext, {}};
     {
         PatternStream sniffed(&device, abandon);
-        reader = reader_for_content(sniffed);
+        reading = reader_for_content(sniffed);
     }
-    if (reader == ContentReader::Binary)
-        return false;
+    if (reading.reader == ContentReader::Binary || reading.reader == ContentReader::Prose)
+        return reading;
     if (!device.seek(0))
         throw std::runtime_error(device.errorString().toStdString());
     data1->set_clear();
     PatternStream sr(&device, abandon, progress);
-    if (reader == ContentReader::Life)
+    if (reading.reader == ContentReader::Life)
         CellsFile::ReadLifeFile(sr);
     else
         CellsFile::ReadCellsFile(sr);
-    return true;
+    return reading;
+}
+
+QString no_row_of_cells(const QString& line) {
+    return QStringLiteral("not a pattern: the line \"") + line + QStringLiteral("\" is not a row of cells");
 }
 
 [[noreturn]] void refuse_file(const QString& fname, const QString& reason) {
@@ -72,8 +76,11 @@ void CellsFile::OpenText(const QString& text, const std::atomic<bool>& abandon, 
     buffer.open(QIODevice::ReadOnly);
     if (progress)
         progress->total_size.store(bytes.size());
-    if (!read_by_content(buffer, abandon, progress))
+    const ContentReading reading = read_by_content(buffer, abandon, progress);
+    if (reading.reader == ContentReader::Binary)
         refuse(QStringLiteral(" is not a pattern: it holds control characters."));
+    if (reading.reader == ContentReader::Prose)
+        refuse(QStringLiteral(" is ") + no_row_of_cells(reading.prose) + u'.');
     if (!has_live_cell(*data1))
         refuse(QStringLiteral(" is not a pattern: no live cell is set."));
 }
@@ -93,11 +100,13 @@ void CellsFile::OpenDroppedFile(const QString& fname, const std::atomic<bool>& a
         refuse_file(fname, QStringLiteral("too large to be read as a pattern (") + kOverBound + u')');
     if (progress)
         progress->total_size.store(file.size() > 0 ? file.size() : -1);
-    const bool text = read_by_content(file, abandon, progress);
+    const ContentReading reading = read_by_content(file, abandon, progress);
     if (file.error() != QFileDevice::NoError)
         refuse_file(fname, file.errorString());
-    if (!text)
+    if (reading.reader == ContentReader::Binary)
         refuse_file(fname, QStringLiteral("not a pattern: binary data, not text"));
+    if (reading.reader == ContentReader::Prose)
+        refuse_file(fname, no_row_of_cells(reading.prose));
     if (!has_live_cell(*data1))
         refuse_file(fname, file.pos() == 0 ? QStringLiteral("not a pattern: the file is empty")
                                              : QStringLiteral("not a pattern: no live cell is set"));

@@ -277,6 +277,23 @@ private slots:
         QTRY_VERIFY(notice());
     }
 
+    // The prose letter: no row of cells, though it holds capital O's.
+    void a_letter_is_not_a_pattern_pasted_or_dropped() {
+        const QByteArray letter =
+            "Dear Olivia,\n\nOn Monday Our Office in Oslo will be closed. Oscar says OK.\nPlease tell Otto.\n\nYours,\nOO\n";
+        const World before = snapshot();
+        paste(QString::fromUtf8(letter));
+        turn();
+        QCOMPARE(snapshot(), before);
+        QTRY_COMPARE(notice_text(), QString("The pasted text is not a pattern: the line \"Dear Olivia,\" is not a row of cells."));
+        const QString path = folder->path("letter.txt");
+        write_file(path, letter);
+        QVERIFY(drop_file(path));
+        turn();
+        QCOMPARE(snapshot(), before);
+        QTRY_COMPARE(notice_text(), path + ": not a pattern: the line \"Dear Olivia,\" is not a row of cells");
+    }
+
     // The notice names what the clipboard holds when it holds no text; the
     // text of HTML is read as a pattern's.
     void the_notice_names_what_the_clipboard_holds_data() {
