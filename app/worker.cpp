@@ -133,13 +133,14 @@ bool CalculationWorker::load(const Command& command) {
     *saved_world = *data1;
     const bool text = command.kind == Command::Kind::Text || command.kind == Command::Kind::DroppedText;
     WatchedLoad watched(loads, text ? QString() : command.value);
+    const LoadContext context{.stop = &cmdstr.give_way(), .progress = &watched.progress()};
     try {
         if (command.kind == Command::Kind::Named)
-            CellsFile::OpenFile(command.value, cmdstr.give_way(), watched.progress());
+            CellsFile::OpenFile(command.value, context);
         else if (command.kind == Command::Kind::DroppedFile)
-            CellsFile::OpenDroppedFile(command.value, cmdstr.give_way(), &watched.progress());
+            CellsFile::OpenDroppedFile(command.value, context);
         else
-            CellsFile::OpenText(command.value, cmdstr.give_way(), &watched.progress(),
+            CellsFile::OpenText(command.value, context,
                                 command.kind == Command::Kind::Text ? TextOrigin::Pasted : TextOrigin::Dropped);
     } catch (const LoadAbandoned&) {
         // Whatever runs next starts from the world the user last saw: a

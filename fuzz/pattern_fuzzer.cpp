@@ -9,11 +9,11 @@
 // thousand times as long to run, so they have a target of their own.
 #include "cells_file.h"
 #include "life.h"
+#include "pattern_formats.h"
 #include "reference_reader.h"
 
 #include <QBuffer>
 
-#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -68,11 +68,10 @@ bool expected_by(const QByteArray& bytes, const char* extension) {
 // The world of the plaintext or the Life reader, or a refusal; a text
 // refused for setting no cell sets none under one of them.
 void paste(const QByteArray& bytes) {
-    static const std::atomic<bool> never{false};
     const QString text = QString::fromUtf8(bytes);
     const QByteArray utf8 = text.toUtf8();  // what the paste is read as
     try {
-        Tessarin::CellsFile::OpenText(text, never);
+        Tessarin::CellsFile::OpenText(text);
     } catch (const Tessarin::LoadAbandoned&) {
         std::abort();
     } catch (const std::runtime_error& e) {
@@ -100,8 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString name = QString::fromLatin1(reader.name);
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    Tessarin::CellsFile::ReadDevice(buffer, name);
-    reference_reading(bytes, Tessarin::CellsFile::LowerExtension(name), expected);
+    Tessarin::ReadDevice(buffer, name);
+    reference_reading(bytes, Tessarin::LowerExtension(name), expected);
     if (std::memcmp(&expected, data1, sizeof expected) != 0)
         std::abort();
     return 0;

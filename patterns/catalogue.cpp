@@ -11,6 +11,7 @@
 #include "cells_file.h"
 
 #include "file_names.h"
+#include "pattern_formats.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -107,8 +108,7 @@ std::vector<Entry> sorted_entries(const QByteArray& dir, CatalogueScan& scan) {
 // one (not a FIFO, device, directory or broken link), with a reader's
 // extension.
 bool is_pattern_file(const Entry& file) {
-    const QString ext = CellsFile::LowerExtension(file.name);
-    return file.is_file && (ext == u".cells" || ext == u".life" || ext == u".lif");
+    return file.is_file && format_for_file(file.name);
 }
 
 // The working directory as bytes; empty when it cannot be had.

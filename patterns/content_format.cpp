@@ -1,6 +1,8 @@
 #include "content_format.h"
 
+#include "content_rules.h"
 #include "life106.h"
+#include "pattern_formats.h"
 #include "pattern_stream.h"
 #include "rendall_header.h"
 
@@ -9,6 +11,7 @@
 #include <iterator>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 namespace Tessarin {
 
@@ -16,7 +19,8 @@ namespace {
 
 // The Life reader lowercases non-ASCII text fully, but no character other
 // than an ASCII letter lowers to one that the RLE header, the Life 1.06
-// title or "#p" is made of, so lowering ASCII alone gives the same answers.
+// title or a rule's line start is made of, so lowering ASCII alone gives the
+// same answers.
 constexpr char16_t ascii_lower(char16_t c) {
     return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
 }
@@ -25,49 +29,47 @@ constexpr char16_t ascii_lower(char16_t c) {
 class ReaderSniffer {
 public:
     void feed(QStringView piece);
-    // The line has ended: the reader it asks for, if it decides.
-    std::optional<ContentReader> endLine();
+    // The line has ended: the verdict of the first rule that decides, and
+    // its row of the table.
+    std::pair<ContentVerdict, const PatternFormat*> endLine();
     bool sawControl() const { return control_; }
-    // For Prose: the first row that is no row of cells, trimmed and cut short.
+    // For a refusal: the first row that was no row of cells, cut short.
     QString prose() const;
 
 private:
-    enum class Kind { Empty, Hash, Bang, Row };
-    static constexpr std::u16string_view kLife105 = u"#life 1.05";
+    static constexpr size_t kHead = 10;  // characters of a line that the rules see
 
     void feedLowered(QStringView lowered);
-    std::optional<ContentReader> decide();
-    std::optional<ContentReader> decideRow();
     void keepShown(QStringView part);
-    bool startsWith(std::u16string_view text) const { return std::u16string_view(head_, head_size_).starts_with(text); }
+    std::pair<ContentVerdict, const PatternFormat*> decide();
 
     bool seen_line_ = false;  // a non-empty line has ended
     bool seen_row_ = false;   // a line that is neither empty nor "#" has ended
     // The current line, lowered.
-    Kind kind_ = Kind::Empty;
+    std::optional<ContentLine::Kind> kind_;  // none while it is empty
     RendallHeader header_;
     Life106Title title_;
-    char16_t head_[kLife105.size()] = {};  // its first characters
+    char16_t head_[kHead] = {};  // its first characters
     size_t head_size_ = 0;
     bool star_ = false, big_o_ = false;
-    bool odd_ = false;  // a character that is none of a plaintext row's
+    bool odd_ = false;  // a character that no row of cells holds
     // Its first characters as they stand, for the notice.
     static constexpr qsizetype kShown = 60;
     char16_t shown_[kShown + 1] = {};
     qsizetype shown_size_ = 0;
-    bool control_ = false;      // in any line so far
-    bool bang_ = false;         // a "!" line came
-    QString odd_row_;           // the first row that held an odd character
+    bool control_ = false;  // in any line so far
+    bool seen_bang_ = false;
+    QString odd_row_;  // the first row that held other characters
 };
 
-// What the plaintext reader reads as a row: "O" alive, the rest dead, of
-// which only these are in rows that real plaintext files hold.
-constexpr bool in_plaintext_row(char16_t c) {
+// The characters of a plaintext row: "O", and what the plaintext reader
+// takes as dead and real files hold in rows.
+constexpr bool in_row_of_cells(char16_t c) {
     return c == u'.' || c == u'O' || c == u'o' || c == u'*' || c == u' ' || c == u'\t' || c == u'\u00a0';
 }
 
 void ReaderSniffer::feed(QStringView piece) {
-    if (kind_ == Kind::Empty) {
+    if (!kind_) {
         qsizetype i = 0;
         while (i < piece.size() && piece[i].isSpace())
             ++i;
@@ -75,7 +77,7 @@ void ReaderSniffer::feed(QStringView piece) {
             return;
         piece = piece.mid(i);
         const char16_t c = piece[0].unicode();
-        kind_ = c == u'#' ? Kind::Hash : c == u'!' ? Kind::Bang : Kind::Row;
+        kind_ = c == u'#' ? ContentLine::Kind::Hash : c == u'!' ? ContentLine::Kind::Bang : ContentLine::Kind::Row;
     }
     char16_t lowered[256];
     while (!piece.isEmpty()) {
@@ -84,7 +86,7 @@ void ReaderSniffer::feed(QStringView piece) {
             const char16_t c = part[i].unicode();
             star_ |= c == u'*';
             big_o_ |= c == u'O';
-            odd_ |= !in_plaintext_row(c);
+            odd_ |= !in_row_of_cells(c);
             control_ |= c < u' ' && (c < u'\t' || c > u'\r');
             lowered[i] = ascii_lower(c);
         }
@@ -96,47 +98,14 @@ void ReaderSniffer::feed(QStringView piece) {
 
 void ReaderSniffer::feedLowered(QStringView lowered) {
     // The Life reader looks for a header on the first line and on the first
-    // row after "#" lines (decide() tells which), for the title on the first
-    // line only.
+    // row after "#" lines (its content rule tells which), for the title on
+    // the first line only.
     if (!seen_row_)
         header_.feed(lowered);
     if (!seen_line_)
         title_.feed(lowered);
     for (qsizetype i = 0; i < lowered.size() && head_size_ < std::size(head_); ++i)
         head_[head_size_++] = lowered[i].unicode();
-}
-
-std::optional<ContentReader> ReaderSniffer::decide() {
-    header_.endLine();
-    const bool header_line = !seen_line_ || (kind_ == Kind::Row && !seen_row_);
-    if (header_line && header_.found())
-        return ContentReader::Life;
-    if (!seen_line_ && title_.matched())
-        return ContentReader::Life;
-    switch (kind_) {
-    case Kind::Hash:
-        if (startsWith(u"#p") || startsWith(kLife105))
-            return ContentReader::Life;
-        return std::nullopt;
-    case Kind::Bang:
-        bang_ = true;
-        return std::nullopt;
-    case Kind::Row:
-        return decideRow();
-    case Kind::Empty:
-        break;
-    }
-    return std::nullopt;
-}
-
-std::optional<ContentReader> ReaderSniffer::decideRow() {
-    if (odd_ && odd_row_.isEmpty())
-        odd_row_ = QString::fromUtf16(shown_, shown_size_).trimmed();
-    if (bang_ || big_o_)
-        return odd_row_.isEmpty() ? ContentReader::Plaintext : ContentReader::Prose;
-    if (star_)
-        return ContentReader::Life;
-    return std::nullopt;
 }
 
 void ReaderSniffer::keepShown(QStringView part) {
@@ -150,36 +119,65 @@ QString ReaderSniffer::prose() const {
     return odd_row_.left(kShown).trimmed() + u'\u2026';
 }
 
-std::optional<ContentReader> ReaderSniffer::endLine() {
-    if (kind_ == Kind::Empty)
-        return std::nullopt;
-    const std::optional<ContentReader> reader = decide();
+std::pair<ContentVerdict, const PatternFormat*> ReaderSniffer::decide() {
+    header_.endLine();
+    const bool row = *kind_ == ContentLine::Kind::Row;
+    const bool after_odd_row = !odd_row_.isEmpty();
+    if (row && odd_ && odd_row_.isEmpty())
+        odd_row_ = QString::fromUtf16(shown_, shown_size_).trimmed();
+    const ContentLine line{
+        .kind = *kind_,
+        .first = !seen_line_,
+        .after_hash_only = !seen_row_,
+        .head = std::u16string_view(head_, head_size_),
+        .rle_header = header_.found(),
+        .life106_title = !seen_line_ && title_.matched(),
+        .star = star_,
+        .big_o = big_o_,
+        .cells_only = !odd_,
+        .after_bang = seen_bang_,
+        .after_odd_row = after_odd_row,
+    };
+    for (const PatternFormat& format : kPatternFormats)
+        if (const ContentVerdict verdict = format.content_rule(line); verdict != ContentVerdict::Undecided)
+            return {verdict, &format};
+    return {ContentVerdict::Undecided, nullptr};
+}
+
+std::pair<ContentVerdict, const PatternFormat*> ReaderSniffer::endLine() {
+    if (!kind_)
+        return {ContentVerdict::Undecided, nullptr};
+    const auto decided = decide();
     seen_line_ = true;
-    seen_row_ |= kind_ != Kind::Hash;
-    kind_ = Kind::Empty;
+    seen_row_ |= kind_ != ContentLine::Kind::Hash;
+    seen_bang_ |= kind_ == ContentLine::Kind::Bang;
+    kind_.reset();
     header_ = RendallHeader();
     head_size_ = 0;
     shown_size_ = 0;
     star_ = big_o_ = odd_ = false;
-    return reader;
+    return decided;
 }
 
 }  // namespace
 
-ContentReading reader_for_content(PatternStream& sr) {
+ContentChoice reader_for_content(PatternStream& sr) {
     ReaderSniffer sniffer;
     LinePiece piece;
     while (sr.readLinePiece(piece)) {
         sniffer.feed(piece.text);
         // Binary data need not be read to a line end, which it may lack.
         if (sniffer.sawControl())
-            return {ContentReader::Binary, {}};
+            return {.format = nullptr, .refusal = ContentChoice::Refusal::Binary};
         if (!piece.last)
             continue;
-        if (const std::optional<ContentReader> reader = sniffer.endLine())
-            return {*reader, *reader == ContentReader::Prose ? sniffer.prose() : QString()};
+        const auto [verdict, format] = sniffer.endLine();
+        if (verdict == ContentVerdict::Picks)
+            return {.format = format};
+        if (verdict == ContentVerdict::Refuses)
+            return {.format = nullptr, .refusal = ContentChoice::Refusal::Prose, .prose = sniffer.prose()};
     }
-    return {ContentReader::Plaintext, {}};
+    return {.format = &kUndecidedFormat};
 }
 
 }  // namespace Tessarin

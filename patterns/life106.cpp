@@ -1,6 +1,7 @@
 #include "life106.h"
 
 #include "life.h"
+#include "pattern_stream.h"
 
 #include <QChar>
 
@@ -88,6 +89,13 @@ void Life106Cells::feed(QStringView text) {
 
 void Life106Cells::finish() {
     feed(u"\n");
+}
+
+void ReadLife106File(PatternStream& sr) {
+    Life106Cells cells;
+    for (QStringView piece = sr.readPiece(); !piece.isEmpty(); piece = sr.readPiece())
+        cells.feed(piece);
+    cells.finish();
 }
 
 }  // namespace Tessarin

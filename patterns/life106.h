@@ -9,6 +9,11 @@
 
 namespace Tessarin {
 
+class PatternStream;
+
+// Life 1.06 after its title: each "x y" line sets cell (512 + y, 512 + x).
+void ReadLife106File(PatternStream& sr);
+
 // Whether a first line, fed trimmed at its start and lowercased, is the
 // title "#life 1.06" once its trailing white space is trimmed too.
 class Life106Title {

@@ -3,9 +3,8 @@
 #include "cells_file.h"
 
 #include "content_format.h"
-#include "file_names.h"
 #include "life.h"
-#include "load_progress.h"
+#include "pattern_formats.h"
 #include "pattern_stream.h"
 #include "regular_file.h"
 
@@ -29,41 +28,32 @@ bool has_live_cell(const life_data2& grid) {
 
 // Two passes over `device` from its start: one that reads the lines that
 // tell the reader, then the reading itself from a cleared grid. Only the
-// second is told to `progress`. Binary data and prose are not read: the
-// grid is left untouched.
-ContentReading read_by_content(QIODevice& device, const std::atomic<bool>& abandon, LoadProgress* progress) {
-    ContentReading reading{ContentReader::Plaintext, {}};
+// second is told to the context's progress. Binary data and prose are not
+// read: the grid is left untouched.
+ContentChoice read_by_content(QIODevice& device, const LoadContext& load) {
+    ContentChoice choice;
     {
-        PatternStream sniffed(&device, abandon);
-        reading = reader_for_content(sniffed);
+        PatternStream sniffed(&device, LoadContext{.stop = load.stop});
+        choice = reader_for_content(sniffed);
     }
-    if (reading.reader == ContentReader::Binary || reading.reader == ContentReader::Prose)
-        return reading;
+    if (!choice.format)
+        return choice;
     if (!device.seek(0))
         throw std::runtime_error(device.errorString().toStdString());
     data1->set_clear();
-    PatternStream sr(&device, abandon, progress);
-    if (reading.reader == ContentReader::Life)
-        CellsFile::ReadLifeFile(sr);
-    else
-        CellsFile::ReadCellsFile(sr);
-    return reading;
+    PatternStream sr(&device, load);
+    choice.format->read(sr);
+    return choice;
 }
 
 QString no_row_of_cells(const QString& line) {
     return QStringLiteral("not a pattern: the line \"") + line + QStringLiteral("\" is not a row of cells");
 }
 
-[[noreturn]] void refuse_file(const QString& fname, const QString& reason) {
-    throw std::runtime_error((shown_file_name(fname) + QStringLiteral(": ") + reason).toStdString());
-}
-
 }  // namespace
 
-void CellsFile::OpenText(const QString& text, const std::atomic<bool>& abandon, LoadProgress* progress,
-                         TextOrigin origin) {
-    if (abandon.load())
-        throw LoadAbandoned();
+void CellsFile::OpenText(const QString& text, const LoadContext& load, TextOrigin origin) {
+    load.checkStop();
     const QString what = origin == TextOrigin::Pasted ? QStringLiteral("The pasted text") : QStringLiteral("The dropped text");
     const auto refuse = [&](const QString& reason) { throw std::runtime_error((what + reason).toStdString()); };
     if (text.isEmpty())
@@ -74,39 +64,34 @@ void CellsFile::OpenText(const QString& text, const std::atomic<bool>& abandon, 
     QByteArray bytes = text.toUtf8();
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    if (progress)
-        progress->total_size.store(bytes.size());
-    const ContentReading reading = read_by_content(buffer, abandon, progress);
-    if (reading.reader == ContentReader::Binary)
+    load.tellSize(bytes.size());
+    const ContentChoice choice = read_by_content(buffer, load);
+    if (choice.refusal == ContentChoice::Refusal::Binary)
         refuse(QStringLiteral(" is not a pattern: it holds control characters."));
-    if (reading.reader == ContentReader::Prose)
-        refuse(QStringLiteral(" is ") + no_row_of_cells(reading.prose) + u'.');
+    if (choice.refusal == ContentChoice::Refusal::Prose)
+        refuse(QStringLiteral(" is ") + no_row_of_cells(choice.prose) + u'.');
     if (!has_live_cell(*data1))
         refuse(QStringLiteral(" is not a pattern: no live cell is set."));
 }
 
-void CellsFile::OpenDroppedFile(const QString& fname, const std::atomic<bool>& abandon, LoadProgress* progress) {
-    const QString ext = LowerExtension(fname);
-    if (ext == u".cells" || ext == u".lif" || ext == u".life") {
-        LoadProgress unwatched;
-        OpenFile(fname, abandon, progress ? *progress : unwatched);
+void CellsFile::OpenDroppedFile(const QString& fname, const LoadContext& load) {
+    if (format_for_file(fname)) {
+        OpenFile(fname, load);
         return;
     }
-    if (abandon.load())
-        throw LoadAbandoned();
+    load.checkStop();
     QFile file;
     open_regular_file(fname, file);
     if (file.size() > kMostPatternText)
         refuse_file(fname, QStringLiteral("too large to be read as a pattern (") + kOverBound + u')');
-    if (progress)
-        progress->total_size.store(file.size() > 0 ? file.size() : -1);
-    const ContentReading reading = read_by_content(file, abandon, progress);
+    load.tellSize(file.size() > 0 ? file.size() : -1);
+    const ContentChoice choice = read_by_content(file, load);
     if (file.error() != QFileDevice::NoError)
         refuse_file(fname, file.errorString());
-    if (reading.reader == ContentReader::Binary)
+    if (choice.refusal == ContentChoice::Refusal::Binary)
         refuse_file(fname, QStringLiteral("not a pattern: binary data, not text"));
-    if (reading.reader == ContentReader::Prose)
-        refuse_file(fname, no_row_of_cells(reading.prose));
+    if (choice.refusal == ContentChoice::Refusal::Prose)
+        refuse_file(fname, no_row_of_cells(choice.prose));
     if (!has_live_cell(*data1))
         refuse_file(fname, file.pos() == 0 ? QStringLiteral("not a pattern: the file is empty")
                                              : QStringLiteral("not a pattern: no live cell is set"));

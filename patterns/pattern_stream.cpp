@@ -1,8 +1,5 @@
 #include "pattern_stream.h"
 
-#include "cells_file.h"
-#include "load_progress.h"
-
 #include <QIODevice>
 
 namespace Tessarin {
@@ -29,19 +26,16 @@ qsizetype unfinished_utf8(QByteArrayView bytes) {
 
 }  // namespace
 
-PatternStream::PatternStream(QIODevice* device, const std::atomic<bool>& abandon, LoadProgress* progress)
-    : device_(device), abandon_(abandon), progress_(progress) {}
+PatternStream::PatternStream(QIODevice* device, const LoadContext& load) : device_(device), load_(load) {}
 
 bool PatternStream::fill() {
     pos_ = 0;
     buf_.clear();
     // A chunk that ends inside a character may decode to nothing yet.
     while (buf_.isEmpty()) {
-        if (abandon_.load(std::memory_order_relaxed))
-            throw LoadAbandoned();
+        load_.checkStop();
         const QByteArray bytes = device_->read(kChunk);
-        if (progress_)
-            progress_->bytes_read.store(device_->pos(), std::memory_order_relaxed);
+        load_.tellRead(device_->pos());
         if (bytes.isEmpty()) {
             if (ended_)
                 return false;

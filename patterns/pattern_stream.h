@@ -7,21 +7,19 @@
 // keeps a lone CR inside the line, which would glue the rows of an old Mac
 // file together. A character that the file ends inside reads as it would
 // mid-file, where QTextStream drops it (see finish()).
-// Before every chunk the stop flag is looked at: a raised flag ends the
-// reading with LoadAbandoned, and the bytes taken from the device so far
-// are reported to a LoadProgress when one is given.
+// Before every chunk the load's stop flag is looked at: a raised flag ends
+// the reading with LoadAbandoned, and the bytes taken from the device so far
+// are told to the load's progress.
+
+#include "load_context.h"
 
 #include <QString>
 #include <QStringView>
 #include <QStringDecoder>
 
-#include <atomic>
-
 class QIODevice;
 
 namespace Tessarin {
-
-struct LoadProgress;
 
 struct LinePiece {
     QStringView text;  // valid until the next read from the stream
@@ -30,7 +28,7 @@ struct LinePiece {
 
 class PatternStream {
 public:
-    PatternStream(QIODevice* device, const std::atomic<bool>& abandon, LoadProgress* progress = nullptr);
+    PatternStream(QIODevice* device, const LoadContext& load);
 
     // The next piece of the current line, or of the next line when the
     // current one has ended. Every line, an empty one too, ends with a piece
@@ -57,8 +55,7 @@ private:
     bool ended_ = false;
     qint64 bytes_ = 0;  // taken from the device
     QByteArray held_;   // the start of a UTF-8 character that the last chunk ended inside
-    const std::atomic<bool>& abandon_;
-    LoadProgress* progress_;
+    const LoadContext load_;
     QString buf_;
     qsizetype pos_ = 0;
     bool in_line_ = false;  // pieces of an unfinished line were handed out

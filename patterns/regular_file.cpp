@@ -17,11 +17,6 @@ namespace Tessarin {
 
 namespace {
 
-// The name as the tree shows it: bytes that are not UTF-8 as U+FFFD.
-[[noreturn]] void refuse(const QString& fname, const QString& reason) {
-    throw std::runtime_error((shown_file_name(fname) + QStringLiteral(": ") + reason).toStdString());
-}
-
 QString system_reason(int error) {
     return QString::fromStdString(std::generic_category().message(error));
 }
@@ -41,26 +36,30 @@ QString not_regular(mode_t mode) {
 
 }  // namespace
 
+void refuse_file(const QString& fname, const QString& reason) {
+    throw std::runtime_error((shown_file_name(fname) + QStringLiteral(": ") + reason).toStdString());
+}
+
 void open_regular_file(const QString& fname, QFile& file) {
     // The check is made on what was opened, not on the name beforehand, so
     // that nothing can be swapped in between. O_NONBLOCK changes nothing for
     // a regular file; for a FIFO it keeps open() from waiting for a writer.
     const int fd = ::open(encode_file_name(fname).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
-        refuse(fname, system_reason(errno));
+        refuse_file(fname, system_reason(errno));
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         const int error = errno;
         ::close(fd);
-        refuse(fname, system_reason(error));
+        refuse_file(fname, system_reason(error));
     }
     if (!S_ISREG(st.st_mode)) {
         ::close(fd);
-        refuse(fname, not_regular(st.st_mode));
+        refuse_file(fname, not_regular(st.st_mode));
     }
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        refuse(fname, file.errorString());
+        refuse_file(fname, file.errorString());
     }
 }
 

@@ -1,8 +1,7 @@
 #pragma once
 // The RLE header, "x = <digits> , y = <digits>" with optional white space,
-// found anywhere in a lowercased line fed in pieces: what
-// CellsFile::rx_rendall_fhead matches, in constant space however long the
-// line. From a given "x" the expression can match in one way only (its
+// found anywhere in a lowercased line fed in pieces: what rx_rendall_fhead
+// (rendall_reader.h) matches, in constant space however long the line. From a given "x" the expression can match in one way only (its
 // classes do not overlap, and its digit runs are greedy), and a failed
 // attempt consumes no other "x", so following it character by character and
 // restarting at the next "x" finds the leftmost match.

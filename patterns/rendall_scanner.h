@@ -1,9 +1,9 @@
 #pragma once
 // The RLE body reader. A token is an optional decimal count directly
 // followed by one of the tags $ b o B O; everything else is skipped. This is
-// what CellsFile::rx_rendall_data matches, read here one character at a time
-// because a regular-expression match per token costs about 200 ns, seconds
-// for a large file. The state carries over from one piece of text to the
+// what rx_rendall_data (rendall_reader.h) matches, read here one character
+// at a time because a regular-expression match per token costs about
+// 200 ns, seconds for a large file. The state carries over from one piece of text to the
 // next, so a large body can be read a piece at a time.
 
 #include <QStringView>

@@ -1,6 +1,6 @@
 #include "reference_reader.h"
 
-#include "cells_file.h"
+#include "rendall_reader.h"
 #include "life.h"
 
 #include <QBuffer>
@@ -125,7 +125,7 @@ void read_life106(life_data2& g, const Lines& lines, size_t title) {
 }
 
 QRegularExpressionMatch header_match(const QString& line) {
-    return Tessarin::CellsFile::rx_rendall_fhead.match(without_lone_surrogates(line.trimmed().toLower()));
+    return Tessarin::rx_rendall_fhead.match(without_lone_surrogates(line.trimmed().toLower()));
 }
 
 // The RLE header `header` on line k: the rest of the text is the body.

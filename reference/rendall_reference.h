@@ -4,7 +4,7 @@
 // reader's own scanner must give the same cells; tests and the fuzzer
 // compare the two.
 
-#include "cells_file.h"
+#include "rendall_reader.h"
 #include "life.h"
 
 #include <QRegularExpression>
@@ -16,7 +16,7 @@ inline void read_rendall_by_expression(int px, int py, const QString& content) {
     uint32_t dy = 0, dx = 0;
     qsizetype pos = 0;
     while (pos < content.size()) {
-        const QRegularExpressionMatch m = Tessarin::CellsFile::rx_rendall_data.match(content, pos);
+        const QRegularExpressionMatch m = Tessarin::rx_rendall_data.match(content, pos);
         if (!m.hasMatch())
             return;
         bool ok = false;

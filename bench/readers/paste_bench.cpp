@@ -6,6 +6,7 @@
 #include "cells_file.h"
 #include "host_share.h"
 #include "mirvane.h"
+#include "pattern_formats.h"
 
 #include <QAction>
 #include <QApplication>
@@ -58,7 +59,7 @@ void AsFile(benchmark::State& state) {
     for (auto _ : state) {
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);
-        CellsFile::ReadDevice(buffer, QString::fromLatin1(t.extension));
+        Tessarin::ReadDevice(buffer, QString::fromLatin1(t.extension));
     }
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
@@ -80,9 +81,8 @@ void AsSavedFile(benchmark::State& state) {
 void AsPaste(benchmark::State& state) {
     const Text& t = text(int(state.range(0)));
     const QString pasted = QString::fromUtf8(t.bytes);
-    const std::atomic<bool> never{false};
     for (auto _ : state)
-        CellsFile::OpenText(pasted, never);
+        CellsFile::OpenText(pasted);
     state.SetBytesProcessed(state.iterations() * t.bytes.size());
 }
 

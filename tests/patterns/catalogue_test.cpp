@@ -3,6 +3,7 @@
 #include "file_names.h"
 #include "grid_probe.h"
 #include "life.h"
+#include "pattern_formats.h"
 
 #include <QDir>
 #include <QFile>
@@ -268,7 +269,7 @@ TEST(LowerExtension, IsTakenFromTheFileName) {
         {".cells", ".cells"},      {"/p/dir.lif/", ""},
     };
     for (const auto& [path, ext] : cases)
-        EXPECT_EQ(CellsFile::LowerExtension(QString::fromLatin1(path)).toStdString(), ext) << path;
+        EXPECT_EQ(Tessarin::LowerExtension(QString::fromLatin1(path)).toStdString(), ext) << path;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "glider_cells.h"
 #include "grid_probe.h"
 #include "life.h"
+#include "pattern_formats.h"
 #include "reference_reader.h"
 
 #include <QDirIterator>
@@ -47,7 +48,7 @@ QStringList corpus_files() {
 void expect_reference_load(const QString& path, const QByteArray& bytes) {
     fill_marker_world();
     ASSERT_NO_THROW(CellsFile::OpenFile(path)) << path.toStdString();
-    reference_reading(bytes, CellsFile::LowerExtension(path), reference_grid);
+    reference_reading(bytes, Tessarin::LowerExtension(path), reference_grid);
     EXPECT_EQ(live_cells(), live_cells(reference_grid)) << path.toStdString();
 }
 
@@ -101,7 +102,7 @@ TEST(Corpus, MendsChangeOnlyFilesThatLoadedEmpty) {
     for (const QString& path : all) {
         const QByteArray bytes = read_bytes(path);
         // RLE and other files are read under the Life extension too.
-        for (const QString& ext : {CellsFile::LowerExtension(path), QStringLiteral(".lif")}) {
+        for (const QString& ext : {Tessarin::LowerExtension(path), QStringLiteral(".lif")}) {
             reference_reading(bytes, ext, before, ReferenceRules::Original);
             reference_reading(bytes, ext, now);
             const std::vector<Cell> cells_before = live_cells(before);

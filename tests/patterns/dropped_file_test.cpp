@@ -4,7 +4,6 @@
 #include "glider_cells.h"
 #include "grid_probe.h"
 #include "life.h"
-#include "load_progress.h"
 #include "stopped_midway.h"
 
 #include <QDir>
@@ -22,8 +21,6 @@
 using Tessarin::CellsFile;
 
 namespace {
-
-const std::atomic<bool> kNever{false};
 
 
 const QByteArray kPlaintext = "!Name: Glider\n.O\n..O\nOOO\n";
@@ -53,7 +50,7 @@ TEST_P(DroppedFile, LoadsAsItsExtensionOrElseItsContentSays) {
     const QString path = dir.filePath(QString::fromUtf8(GetParam().name));
     write_file(path, GetParam().content);
     fill_marker_world();
-    ASSERT_NO_THROW(CellsFile::OpenDroppedFile(path, kNever));
+    ASSERT_NO_THROW(CellsFile::OpenDroppedFile(path));
     EXPECT_EQ(live_cells(), GetParam().cells);
 }
 
@@ -107,7 +104,7 @@ TEST_P(RefusedDrop, SaysWhyNamingTheFile) {
     fill_marker_world();
     const life_data2 before = *data1;
     try {
-        CellsFile::OpenDroppedFile(path, kNever);
+        CellsFile::OpenDroppedFile(path);
         ADD_FAILURE() << "no exception";
     } catch (const Tessarin::LoadAbandoned&) {
         ADD_FAILURE() << "abandoned";
@@ -150,7 +147,7 @@ TEST(DroppedFile, AtTheBoundIsReadUntilStopped) {
         ASSERT_TRUE(file.resize(CellsFile::kMostPatternText));
     }
     expect_stopped_midway([&](const std::atomic<bool>& stop, Tessarin::LoadProgress& progress) {
-        CellsFile::OpenDroppedFile(path, stop, &progress);
+        CellsFile::OpenDroppedFile(path, {.stop = &stop, .progress = &progress});
     }, CellsFile::kMostPatternText);
 }
 
@@ -162,7 +159,7 @@ TEST(DroppedFile, FlagRaisedBeforehandLeavesTheWorld) {
         fill_marker_world();
         const life_data2 before = *data1;
         const std::atomic<bool> stop{true};
-        EXPECT_THROW(CellsFile::OpenDroppedFile(path, stop), Tessarin::LoadAbandoned) << name;
+        EXPECT_THROW(CellsFile::OpenDroppedFile(path, {.stop = &stop}), Tessarin::LoadAbandoned) << name;
         EXPECT_TRUE(same_world(&before, data1)) << name;
     }
 }

@@ -1,7 +1,6 @@
 // What a load tells a watcher while it runs: the file's size where the file
 // says it, and the bytes read so far.
 #include "cells_file.h"
-#include "load_progress.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,9 +38,8 @@ TEST_P(LoadProgressTable, TellsTheSizeAndTheBytesRead) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         ASSERT_EQ(file.write(told.content), told.content.size());
     }
-    const std::atomic<bool> never{false};
     LoadProgress progress;
-    CellsFile::OpenFile(path, never, progress);
+    CellsFile::OpenFile(path, {.progress = &progress});
     EXPECT_EQ(progress.total_size.load(), told.total_size);
     if (told.bytes_read >= 0)
         EXPECT_EQ(progress.bytes_read.load(), told.bytes_read);
@@ -81,7 +79,7 @@ TEST(LoadProgress, GrowsDuringALoad) {
         }
         stop = true;
     });
-    EXPECT_THROW(CellsFile::OpenFile(path, stop, progress), LoadAbandoned);
+    EXPECT_THROW(CellsFile::OpenFile(path, {.stop = &stop, .progress = &progress}), LoadAbandoned);
     watcher.join();
     EXPECT_EQ(progress.total_size.load(), int64_t(1) << 40);
     EXPECT_GE(progress.bytes_read.load(), int64_t(8) << 20);

@@ -103,7 +103,7 @@ TEST(OpenFile, FlagRaisedBeforehandLeavesTheWorld) {
     fill_marker_world();
     const life_data2 before = *data1;
     const std::atomic<bool> abandon{true};
-    EXPECT_THROW(CellsFile::OpenFile(path, abandon), Tessarin::LoadAbandoned);
+    EXPECT_THROW(CellsFile::OpenFile(path, {.stop = &abandon}), Tessarin::LoadAbandoned);
     EXPECT_TRUE(same_world(&before, data1));
 }
 
@@ -121,7 +121,7 @@ TEST(OpenFile, FlagRaisedDuringALoadEndsIt) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         abandon = true;
     });
-    EXPECT_THROW(CellsFile::OpenFile(path, abandon), Tessarin::LoadAbandoned);
+    EXPECT_THROW(CellsFile::OpenFile(path, {.stop = &abandon}), Tessarin::LoadAbandoned);
     raiser.join();
 }
 

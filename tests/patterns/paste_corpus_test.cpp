@@ -6,6 +6,7 @@
 #include "cells_file.h"
 #include "grid_probe.h"
 #include "life.h"
+#include "pattern_formats.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -22,7 +23,6 @@ using Tessarin::CellsFile;
 
 namespace {
 
-const std::atomic<bool> kNever{false};
 
 QStringList files_under(const char* dir) {
     QStringList files;
@@ -58,7 +58,7 @@ struct Outcome {
 Outcome pasted(const QString& text) {
     fill_marker_world();
     try {
-        CellsFile::OpenText(text, kNever);
+        CellsFile::OpenText(text);
     } catch (const std::exception& e) {
         return {{}, e.what()};
     }
@@ -91,7 +91,7 @@ bool is_prose_refusal(const std::string& error) {
 
 std::vector<Cell> loaded_as(const QString& path, const QString& ext, QTemporaryDir& dir) {
     QString loaded_path = path;
-    if (CellsFile::LowerExtension(path) != ext) {
+    if (Tessarin::LowerExtension(path) != ext) {
         loaded_path = dir.filePath(QStringLiteral("renamed") + ext);
         QFile::remove(loaded_path);
         EXPECT_TRUE(QFile::copy(path, loaded_path));
@@ -104,7 +104,7 @@ std::vector<Cell> loaded_as(const QString& path, const QString& ext, QTemporaryD
 // Loaded with cells: pasted, the same cells. Loaded empty: refused, as a
 // text that sets no cell, is empty or is binary data.
 void expect_pasted_as_loaded(const QString& path, QTemporaryDir& dir) {
-    const QString ext = CellsFile::LowerExtension(path);
+    const QString ext = Tessarin::LowerExtension(path);
     const std::vector<Cell> loaded = loaded_as(path, read_by_extension(ext) ? ext : QStringLiteral(".lif"), dir);
     const QString text = decoded_text(path);
     const Outcome outcome = pasted(text);

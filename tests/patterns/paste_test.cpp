@@ -4,7 +4,6 @@
 #include "glider_cells.h"
 #include "grid_probe.h"
 #include "life.h"
-#include "load_progress.h"
 #include "stopped_midway.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +16,6 @@ using Tessarin::CellsFile;
 
 namespace {
 
-const std::atomic<bool> kNever{false};
 
 
 struct Pasted {
@@ -32,7 +30,7 @@ class PastedPattern : public testing::TestWithParam<Pasted> {};
 
 TEST_P(PastedPattern, LoadsTheCellsItsFormatGives) {
     fill_marker_world();
-    ASSERT_NO_THROW(CellsFile::OpenText(QString::fromUtf16(GetParam().text), kNever));
+    ASSERT_NO_THROW(CellsFile::OpenText(QString::fromUtf16(GetParam().text)));
     EXPECT_EQ(live_cells(), GetParam().cells);
 }
 
@@ -99,7 +97,7 @@ class PastedNonPattern : public testing::TestWithParam<NotAPattern> {};
 TEST_P(PastedNonPattern, IsRefusedWithItsReason) {
     try {
         const std::u16string_view text = GetParam().text;
-        CellsFile::OpenText(QString::fromUtf16(text.data(), qsizetype(text.size())), kNever);
+        CellsFile::OpenText(QString::fromUtf16(text.data(), qsizetype(text.size())));
         ADD_FAILURE() << "no exception";
     } catch (const Tessarin::LoadAbandoned&) {
         ADD_FAILURE() << "abandoned";
@@ -153,14 +151,14 @@ TEST(PastedText, OverTheBoundIsRefusedAndAtItIsRead) {
     for (qsizetype i = 81; i < text.size(); i += 80)
         text[i] = u'\n';
     try {
-        CellsFile::OpenText(text, kNever);
+        CellsFile::OpenText(text);
         ADD_FAILURE() << "no exception";
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "The pasted text is too long to be a pattern: over 64 MiB.");
     }
     text.chop(1);
     expect_stopped_midway([&](const std::atomic<bool>& stop, Tessarin::LoadProgress& progress) {
-        CellsFile::OpenText(text, stop, &progress);
+        CellsFile::OpenText(text, {.stop = &stop, .progress = &progress});
     }, CellsFile::kMostPatternText);
 }
 
@@ -168,13 +166,13 @@ TEST(PastedText, FlagRaisedBeforehandLeavesTheWorld) {
     fill_marker_world();
     const life_data2 before = *data1;
     const std::atomic<bool> stop{true};
-    EXPECT_THROW(CellsFile::OpenText(QStringLiteral("OOO"), stop), Tessarin::LoadAbandoned);
+    EXPECT_THROW(CellsFile::OpenText(QStringLiteral("OOO"), {.stop = &stop}), Tessarin::LoadAbandoned);
     EXPECT_TRUE(same_world(&before, data1));
 }
 
 TEST(PastedText, TellsTheBytesRead) {
     Tessarin::LoadProgress progress;
-    CellsFile::OpenText(QStringLiteral("!\u00e9\nOOO\n"), kNever, &progress);
+    CellsFile::OpenText(QStringLiteral("!\u00e9\nOOO\n"), {.progress = &progress});
     EXPECT_EQ(progress.total_size.load(), 8);  // the text as UTF-8
     EXPECT_EQ(progress.bytes_read.load(), 8);
 }

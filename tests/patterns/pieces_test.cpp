@@ -4,8 +4,10 @@
 #include "cells_file.h"
 #include "grid_probe.h"
 #include "life.h"
+#include "pattern_formats.h"
 #include "reference_reader.h"
 #include "rendall_reference.h"
+#include "rendall_reader.h"
 #include "rendall_scanner.h"
 
 #include <QBuffer>
@@ -75,7 +77,7 @@ TEST_P(LongLines, ReadAsTheWholeTextReads) {
     write_file(path, c.bytes);
     CellsFile::OpenFile(path);
     static life_data2 reference;
-    reference_reading(c.bytes, CellsFile::LowerExtension(path), reference);
+    reference_reading(c.bytes, Tessarin::LowerExtension(path), reference);
     EXPECT_EQ(live_cells(), live_cells(reference));
     if (c.expected) {
         EXPECT_EQ(live_cells(), *c.expected);
@@ -149,7 +151,7 @@ TEST(RendallPieces, ScannerMatchesTheTokenExpression) {
         read_rendall_by_expression(-7, 1000, body);
         const life_data2 expected = *data1;
         data1->set_clear();
-        CellsFile::ReadRendallFile(-7, 1000, body);
+        Tessarin::ReadRendallFile(-7, 1000, body);
         ASSERT_TRUE(same_world(&expected, data1)) << body.toStdString();
     }
 }
@@ -164,7 +166,7 @@ TEST(RendallPieces, EveryCutGivesTheWholeReading) {
     };
     for (const QString& body : bodies) {
         data1->set_clear();
-        CellsFile::ReadRendallFile(100, 200, body);
+        Tessarin::ReadRendallFile(100, 200, body);
         const life_data2 whole = *data1;
         for (qsizetype cut = 0; cut <= body.size(); ++cut) {
             for (qsizetype cut2 = cut; cut2 <= body.size(); ++cut2) {
@@ -234,7 +236,7 @@ TEST(Abandon, RaisedFlagEndsTheLoadWithinAPieceOrTwo) {
     for (const EndlessCase& c : cases) {
         std::atomic<bool> flag{false};
         EndlessDevice device(c.head, c.body, flag);
-        EXPECT_THROW(CellsFile::ReadDevice(device, QString::fromLatin1(c.file), flag), Tessarin::LoadAbandoned)
+        EXPECT_THROW(Tessarin::ReadDevice(device, QString::fromLatin1(c.file), {.stop = &flag}), Tessarin::LoadAbandoned)
             << c.file << " " << c.head.toStdString();
         // QTextStream reads ahead 16 KiB at a time to fill a piece.
         EXPECT_LE(device.served(), EndlessDevice::raise_at + 2 * kPiece) << c.file << " " << c.head.toStdString();

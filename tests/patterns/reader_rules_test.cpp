@@ -2,6 +2,7 @@
 #include "cells_file.h"
 #include "grid_probe.h"
 #include "life.h"
+#include "pattern_formats.h"
 #include "reference_reader.h"
 
 #include <QStringEncoder>
@@ -209,11 +210,11 @@ TEST_P(ReaderRules, LoadsTheExpectedCells) {
     // The reference reading, which the corpus test and the fuzzer trust,
     // agrees with the cells worked out by hand.
     static life_data2 reference;
-    reference_reading(c.bytes, CellsFile::LowerExtension(path), reference);
+    reference_reading(c.bytes, Tessarin::LowerExtension(path), reference);
     EXPECT_EQ(live_cells(reference), expected) << "reference reading";
     // A file that loaded with cells before the mends loads as it did.
     static life_data2 original;
-    reference_reading(c.bytes, CellsFile::LowerExtension(path), original, ReferenceRules::Original);
+    reference_reading(c.bytes, Tessarin::LowerExtension(path), original, ReferenceRules::Original);
     if (!live_cells(original).empty() && !c.changed_by_mend) {
         EXPECT_EQ(live_cells(original), expected) << "reading before the mends";
     }

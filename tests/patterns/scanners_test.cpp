@@ -1,9 +1,9 @@
 // The hand-written scanners against what they stand in for: DecimalField
 // against QString::toInt, RendallHeader against the header expression, fed
 // in pieces cut anywhere.
-#include "cells_file.h"
 #include "decimal_field.h"
 #include "rendall_header.h"
+#include "rendall_reader.h"
 #include "row_runs.h"
 
 #include "life.h"
@@ -14,7 +14,6 @@
 #include <cstring>
 #include <optional>
 
-using Tessarin::CellsFile;
 using Tessarin::DecimalField;
 using Tessarin::RendallHeader;
 using Tessarin::RowRuns;
@@ -70,7 +69,7 @@ std::ostream& operator<<(std::ostream& os, const HeaderReading& h) {
 }
 
 HeaderReading by_expression(const QString& line) {
-    const QRegularExpressionMatch m = CellsFile::rx_rendall_fhead.match(line);
+    const QRegularExpressionMatch m = Tessarin::rx_rendall_fhead.match(line);
     if (!m.hasMatch())
         return {false, 0, 0};
     return {true, by_to_int(m.captured(u"xsize")).value_or(0), by_to_int(m.captured(u"ysize")).value_or(0)};

@@ -3,7 +3,6 @@
 // reports its first bytes read, the load must give way, and it must have
 // ended before reading all `size` bytes.
 #include "cells_file.h"
-#include "load_progress.h"
 
 #include <gtest/gtest.h>
 
