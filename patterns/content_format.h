@@ -25,7 +25,8 @@ struct ContentChoice {
 
 // Reads `sr` up to the line that decides, trimming every line and asking
 // each row's content rule (content_rules.h) in the table's order; the first
-// that picks its reader decides. When nothing decides, kUndecidedFormat.
+// that picks its reader, or refuses the text (Prose), decides. When nothing
+// decides, kUndecidedFormat.
 ContentChoice reader_for_content(PatternStream& sr);
 
 }  // namespace Tessarin

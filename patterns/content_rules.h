@@ -2,9 +2,10 @@
 // The content rules: how each reader's row in the table (pattern_formats.h)
 // tells, from one line of a text whose extension says nothing, whether the
 // text is in its format. reader_for_content (content_format.h) trims each
-// line, gathers what the rules look at into a ContentLine, and asks the
-// rules in the table's order; the first that picks its reader decides. A
-// line that no rule picks decides nothing, and the next line is asked.
+// line, gathers what the rules look at into a ContentLine (with what the
+// lines before it were), and asks the rules in the table's order; the first
+// that picks its reader, or refuses the text as no pattern, decides. A line
+// that no rule decides on decides nothing, and the next line is asked.
 
 #include <string_view>
 

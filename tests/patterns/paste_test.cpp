@@ -162,6 +162,19 @@ TEST(PastedText, OverTheBoundIsRefusedAndAtItIsRead) {
     }, CellsFile::kMostPatternText);
 }
 
+// The odd character lies pieces past the line's start; the notice shows
+// only the line's start.
+TEST(PastedText, ProseFoundFarIntoALongLine) {
+    const QString text = QString(100000, u'.') + QStringLiteral("Ox\nOO\n");
+    try {
+        CellsFile::OpenText(text);
+        ADD_FAILURE() << "no exception";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("The pasted text is not a pattern: the line \"") +
+                                                   QString(60, u'.') + QStringLiteral("\u2026\" is not a row of cells."));
+    }
+}
+
 TEST(PastedText, FlagRaisedBeforehandLeavesTheWorld) {
     fill_marker_world();
     const life_data2 before = *data1;
