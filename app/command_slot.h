@@ -18,6 +18,10 @@ struct Command {
     enum class Kind { Named, DroppedFile, Text, DroppedText };
     Kind kind = Kind::Named;
     QString value;
+    // Text given as HTML only, as some pages copy a pattern: the worker reads
+    // the text it shows (working that out takes long for large HTML, so not
+    // on the window's thread).
+    bool html = false;
 };
 
 // A put replaces whatever is still pending; take() empties the slot in the

@@ -3,7 +3,6 @@
 #include <QElapsedTimer>
 #include <QMimeData>
 #include <QStringList>
-#include <QTextDocumentFragment>
 #include <QUrl>
 
 #include <chrono>
@@ -51,8 +50,6 @@ QString plain_text(const QMimeData& data, const QStringList& formats) {
     return data.text();
 }
 
-QString text_of_html(const QString& html) { return QTextDocumentFragment::fromHtml(html).toPlainText(); }
-
 // Why there is no pattern to load, when no text is offered.
 QString without_text(const QStringList& formats, const QString& holder, qint64 waited_ms) {
     if (formats.isEmpty() && waited_ms >= kNoAnswer.count())
@@ -88,16 +85,18 @@ PatternOffer read_offer(const QMimeData* data, OfferedBy by) {
             return {Command{Command::Kind::DroppedFile, *file}, {}};
         return {std::nullopt, holder + u" holds a link, not a file on this computer."_s};
     }
-    QString text;
-    if (formats.contains(kText) || formats.contains(kUtf8Text))
-        text = plain_text(*data, formats);
-    else if (formats.contains(kHtml))
-        text = text_of_html(data->html());
-    else
+    Command command{by == OfferedBy::Paste ? Command::Kind::Text : Command::Kind::DroppedText, {}};
+    if (formats.contains(kText) || formats.contains(kUtf8Text)) {
+        command.value = plain_text(*data, formats);
+    } else if (formats.contains(kHtml)) {
+        command.value = data->html();
+        command.html = true;
+    } else {
         return {std::nullopt, without_text(formats, holder, waited.elapsed())};
-    if (text.isEmpty() && waited.elapsed() >= kNoAnswer.count())
+    }
+    if (command.value.isEmpty() && waited.elapsed() >= kNoAnswer.count())
         return {std::nullopt, u"The program that holds the clipboard did not answer."_s};
-    return {Command{by == OfferedBy::Paste ? Command::Kind::Text : Command::Kind::DroppedText, text}, {}};
+    return {std::move(command), {}};
 }
 
 }  // namespace Tessarin

@@ -8,6 +8,7 @@
 
 #include <QFontMetricsF>
 #include <QMetaObject>
+#include <QTextDocumentFragment>
 #include <QWidget>
 
 #include <pthread.h>
@@ -42,6 +43,19 @@ void name_and_lower_this_thread() {
     // this thread starts, inherit it.
     const id_t tid = static_cast<id_t>(gettid());
     setpriority(PRIO_PROCESS, tid, getpriority(PRIO_PROCESS, tid) + BELOW_NORMAL_NICE);
+}
+
+// The text that HTML shows, as a page would show it. HTML over the bound
+// of a paste is refused unread: its text could be as long, and working it
+// out takes seconds a megabyte.
+QString text_of_html(const Command& command, const LoadContext& load) {
+    static_assert(CellsFile::kMostPatternText == 64 * 1024 * 1024, "the message names the bound");
+    load.checkStop();
+    if (command.value.size() > CellsFile::kMostPatternText)
+        throw std::runtime_error(command.kind == Command::Kind::Text
+                                     ? "The pasted HTML is too long to be a pattern: over 64 MiB."
+                                     : "The dropped HTML is too long to be a pattern: over 64 MiB.");
+    return QTextDocumentFragment::fromHtml(command.value).toPlainText();
 }
 
 }  // namespace
@@ -140,7 +154,7 @@ bool CalculationWorker::load(const Command& command) {
         else if (command.kind == Command::Kind::DroppedFile)
             CellsFile::OpenDroppedFile(command.value, context);
         else
-            CellsFile::OpenText(command.value, context,
+            CellsFile::OpenText(command.html ? text_of_html(command, context) : command.value, context,
                                 command.kind == Command::Kind::Text ? TextOrigin::Pasted : TextOrigin::Dropped);
     } catch (const LoadAbandoned&) {
         // Whatever runs next starts from the world the user last saw: a
