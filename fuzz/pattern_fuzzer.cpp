@@ -75,7 +75,8 @@ void paste(const QByteArray& bytes) {
     } catch (const Tessarin::LoadAbandoned&) {
         std::abort();
     } catch (const std::runtime_error& e) {
-        if (std::strstr(e.what(), "no live cell") == nullptr)
+        // Other refusals may quote the text, "no live cell" included.
+        if (std::strcmp(e.what(), "The pasted text is not a pattern: no live cell is set.") != 0)
             return;
         data1->set_clear();
     }

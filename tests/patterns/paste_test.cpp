@@ -114,6 +114,8 @@ const char16_t kLetter[] =
 const char kLetterRefused[] = "The pasted text is not a pattern: the line \"Dear Olivia,\" is not a row of cells.";
 const char kOkRefused[] = "The pasted text is not a pattern: the line \"OK\" is not a row of cells.";
 const char kHelloRefused[] = "The pasted text is not a pattern: the line \"Hello world\" is not a row of cells.";
+const char kNoLiveCellLineRefused[] =
+    "The pasted text is not a pattern: the line \"no live cell.\" is not a row of cells.";
 // Shown cut to its first 60 characters.
 const char16_t kLongLine[] = u"On Monday Our Office in Oslo will be closed, and on Tuesday too, Oscar says.";
 const char kLongLineRefused[] =
@@ -139,7 +141,10 @@ INSTANTIATE_TEST_SUITE_P(Texts, PastedNonPattern,
                                          NotAPattern{"WordWithCapitalO", u"OK\n", kOkRefused},
                                          NotAPattern{"WordsBeforeRows", u"Hello world\nOO\n", kHelloRefused},
                                          NotAPattern{"WordsAfterComment", u"!Name: x\n  Hello world \n.O\n", kHelloRefused},
-                                         NotAPattern{"LongLine", kLongLine, kLongLineRefused}),
+                                         NotAPattern{"LongLine", kLongLine, kLongLineRefused},
+                                         // Found by the fuzzer: the notice quotes the line as it stands.
+                                         NotAPattern{"LineThatSaysNoLiveCell", u"....\nno live cell.\n.O*..\n",
+                                                     kNoLiveCellLineRefused}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // One text of the bound and a character, made once: refused at once over the
