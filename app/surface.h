@@ -39,8 +39,6 @@ public:
     void paint_onto(QPainter& painter, const QRect& area) const;
 
     const QImage& image() const { return image_; }  // in device pixels
-    qreal ratio() const { return ratio_; }
-    int cell_size() const { return cell_; }
     QPoint device_point(QPoint at) const;
 
 private:

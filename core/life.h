@@ -60,8 +60,8 @@ struct alignas(16) life_data2 {
 
     // The word of (row, strip) shifted so that each bit holds its right-hand
     // (shr1) or left-hand (shl1) neighbour, wrapping across strips and the torus.
-    // Defined here so that every caller inlines them: out of line, each call
-    // stores four lanes that the caller reloads as one word at once.
+    // Defined here so that they are inlined where they are used: out of
+    // line, each would store four lanes that its user reloads as one word.
     void read_shr1(uint32_t* out, int row, int strip) const {
         const int w = ((strip << 10) | row) << 2;
         const uint32_t* in = data + w;
@@ -91,7 +91,7 @@ struct alignas(16) life_data2 {
 extern life_data2* data1;
 extern life_data2* data2;
 
-// Seeds the C library's generator from clock(); call once before set_random.
+// Seeds the C library's generator from clock(); once, before set_random.
 void init();
 
 // Advances data1 by n generations (nothing for n <= 0); see above for

@@ -73,7 +73,7 @@ int processors_allowed() {
 
 int team_size() {
     // Never more threads than the processors this process may run on,
-    // counted once: asking costs a system call, a tenth of a settled batch.
+    // counted once: asking the system costs a tenth of a settled batch.
     static const int processors = processors_allowed();
     const int team = std::max(1, std::min(step_bands::kMaxTeam, processors));
     return thread_cap > 0 ? std::min(team, thread_cap) : team;

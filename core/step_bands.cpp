@@ -14,7 +14,9 @@ namespace {
 using namespace step_rows;
 
 constexpr int kRows = 1024;
-// Each thread's three scratch buffers hold its piece and both halos.
+// Each slot's three scratch buffers hold generations of its band with their
+// halos: two take the generations in turn, and the third a tracked band's
+// last one (see compute_rows).
 constexpr int kBuffersPerThread = 3;
 constexpr int kHaloSpare = 2 * kMaxBlock + 1;  // halos and rounding
 

@@ -38,8 +38,6 @@ void TileMap::merge(const TileMap& other) {
     for (int r = 0; r < kTileRows; ++r) rows[r] |= other.rows[r];
 }
 
-bool TileMap::operator==(const TileMap& other) const { return std::memcmp(rows, other.rows, sizeof rows) == 0; }
-
 namespace {
 
 struct Sum {

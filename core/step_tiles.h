@@ -32,7 +32,6 @@ struct TileMap {
     int count() const;
     bool empty() const;
     void merge(const TileMap& other);
-    bool operator==(const TileMap& other) const;
 
     // Word (row, strip) changed by `lo`, `hi` (bits 0..63, 64..127 of the
     // difference): marks the tiles whose next generation can see the change.

@@ -4,7 +4,7 @@
 // Built twice: pattern_fuzzer reads the input as it is, pattern_fuzzer_long
 // (TESSARIN_FUZZ_LONG) stretches every input, repeating a short segment of
 // it past 65,536 characters, four or more of the stream's chunks, so that long
-// lines, long counts and a line end at a piece's edge are read too while the
+// lines, long counts and a line end at a chunk's edge are read too while the
 // inputs themselves stay short and quick to mutate. The long ones take a
 // thousand times as long to run, so they have a target of their own.
 #include "cells_file.h"
@@ -41,9 +41,9 @@ constexpr int kReaderCount = sizeof kReaders / sizeof kReaders[0];
 #endif
 
 // After the reader byte: [shape][position][extra][segment][rest]. The segment
-// (1 to 4 bytes, from the shape's low bits) is repeated to about one or two
-// pieces (the shape's high bit), give or take the extra byte, and put into
-// the rest at the position.
+// (1 to 4 bytes, from the shape's low bits) is repeated to about 65,536 bytes
+// or twice that (the shape's high bit), give or take the extra byte, and put
+// into the rest at the position.
 QByteArray stretched(const QByteArray& input) {
     if (input.size() < 4)
         return input;

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the pattern-reader fuzzers with clang and runs them for about a
 # minute: pattern_fuzzer on short inputs for most of it, pattern_fuzzer_long
-# (every input stretched past the reader's 65,536-character pieces) for the
-# rest. Both compare every reading with the independent reference reading,
-# under AddressSanitizer (leak detection on) and UndefinedBehaviorSanitizer.
+# (every input stretched past 65,536 characters, four of the stream's
+# chunks) for the rest. Both compare every reading with the independent
+# reference reading, under AddressSanitizer (leak detection on) and
+# UndefinedBehaviorSanitizer.
 # A dictionary holds the formats' tokens and the white space, byte-order
 # marks and case-changing characters the readers must treat right.
 # They start from a small merged corpus built afresh from our own seeds, the

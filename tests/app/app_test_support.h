@@ -195,6 +195,32 @@ private:
     QString saved_;
 };
 
+// What the window tests set up around each test: a fresh folder holding
+// "cells" as the working directory, the window (built there, after the test
+// has put its files in place), and a clock and pace for worker turns that
+// the test runs on its own thread. A test class derives from QObject and
+// this, and calls open_folder and open_window from its init() and
+// close_all from its cleanup().
+struct WindowFixture {
+    std::unique_ptr<CellsFolder> folder;
+    std::unique_ptr<TestWindow> window;
+    FakeClock clock;
+    Tessarin::WorkerPace pace;
+
+    void open_folder() {
+        folder = std::make_unique<CellsFolder>();
+        clock = FakeClock();
+        pace = Tessarin::WorkerPace();
+    }
+    void open_window() { window = std::make_unique<TestWindow>(); }
+    void close_all() {
+        discard(window);
+        folder.reset();
+    }
+    // One turn of the worker, run here: the pending command, then a frame.
+    void turn() { QCOMPARE(window->worker_turn(pace, clock), Tessarin::TurnOutcome::Continue); }
+};
+
 }  // namespace test_support
 
 // QTest's own main, but offscreen unless the caller chose a platform: test

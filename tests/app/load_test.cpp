@@ -41,11 +41,8 @@ void write_endless_file(const QString& path) {
 
 }  // namespace
 
-class LoadTest : public QObject {
+class LoadTest : public QObject, WindowFixture {
     Q_OBJECT
-
-    std::unique_ptr<CellsFolder> folder;
-    std::unique_ptr<TestWindow> window;
 
     QImage world_shown() { return world_part(window->surface_copy()); }
     Tessarin::LoadingSign* sign() { return window->findChild<Tessarin::LoadingSign*>("loadingSign"); }
@@ -57,7 +54,7 @@ class LoadTest : public QObject {
     }
     // The same for a long file made by the test.
     void start_long_load(const QString& path) {
-        window = std::make_unique<TestWindow>();
+        open_window();
         window->show();
         QTRY_COMPARE(colours(world_shown()).size(), 2);
         window->post(path);
@@ -70,11 +67,8 @@ class LoadTest : public QObject {
     }
 
 private slots:
-    void init() { folder = std::make_unique<CellsFolder>(); }
-    void cleanup() {
-        discard(window);
-        folder.reset();
-    }
+    void init() { open_folder(); }
+    void cleanup() { close_all(); }
 
     // Each path names a regular file while the tree is filled and is then
     // replaced by something else, as happens while the program runs.
@@ -98,7 +92,7 @@ private slots:
         const bool ours = !name.startsWith('/');
         const QString path = ours ? folder->path("cells/" + name) : name;
         if (ours) write_file(path, "OOO\n");
-        window = std::make_unique<TestWindow>();
+        open_window();
         QTreeWidgetItem* leaf = window->find_leaf(path);
         if (!leaf) leaf = window->add_file_leaf(name, path);
         window->show();
@@ -216,7 +210,7 @@ private slots:
     void a_dropped_fifo_is_refused() {
         Fifo fifo(folder->path("pipe.rle"));
         QVERIFY(fifo.ok());
-        window = std::make_unique<TestWindow>();
+        open_window();
         window->show();
         const QImage before = settled_world();
         QMimeData data;
@@ -295,7 +289,7 @@ private slots:
     // The notice about a file that could not be read blocks nothing: the
     // animation goes on behind it, and closing the window ends the program.
     void the_load_failure_notice_blocks_nothing() {
-        window = std::make_unique<TestWindow>();
+        open_window();
         window->show();
         QTest::mouseClick(window->button1, Qt::LeftButton);
         window->press_set(window->add_file_leaf("gone.cells", folder->path("cells/gone.cells")));
@@ -324,7 +318,7 @@ private slots:
         body += QByteArray("1024o$").repeated(100'000);  // full rows, then holes to a terabyte
         write_file(path, body);
         QVERIFY(QFile::resize(path, qint64(1) << 40));
-        window = std::make_unique<TestWindow>();
+        open_window();
         window->show();
         window->press_set(window->builtin("<clear>"));
         QTRY_COMPARE(colours(world_shown()), QSet<QRgb>{DEAD});

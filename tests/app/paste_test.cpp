@@ -17,8 +17,6 @@
 #include <functional>
 
 using namespace test_support;
-using Tessarin::TurnOutcome;
-using Tessarin::WorkerPace;
 
 // A clipboard that records what it is asked. Under X11 each question is a
 // wait on the program that holds the clipboard, while asking for a format
@@ -44,16 +42,8 @@ protected:
     }
 };
 
-class PasteTest : public QObject {
+class PasteTest : public QObject, WindowFixture {
     Q_OBJECT
-
-    std::unique_ptr<CellsFolder> folder;
-    std::unique_ptr<TestWindow> window;
-    FakeClock clock;
-    WorkerPace pace;
-
-    // One turn of the worker, run here: the pending command, then a frame.
-    void turn() { QCOMPARE(window->worker_turn(pace, clock), TurnOutcome::Continue); }
 
     // The world Set gives for `text` saved under `name`, from a random world.
     World set_world(const QString& name, const QByteArray& text) {
@@ -103,15 +93,10 @@ class PasteTest : public QObject {
 
 private slots:
     void init() {
-        folder = std::make_unique<CellsFolder>();
-        window = std::make_unique<TestWindow>();
-        clock = FakeClock();
-        pace = WorkerPace();
+        open_folder();
+        open_window();
     }
-    void cleanup() {
-        discard(window);
-        folder.reset();
-    }
+    void cleanup() { close_all(); }
 
     // The formats a paste is told by, each against Set on the same text
     // in a file whose extension picks that reader.
@@ -175,7 +160,7 @@ private slots:
         write_file(folder->path("cells/row.cells"), "OOO\n");
         write_file(folder->path("cells/vee.cells"), "O\n");
         discard(window);
-        window = std::make_unique<TestWindow>();
+        open_window();
         show_running();
         QTreeWidget* tree = window->treeView1;
         tree->setFocus();

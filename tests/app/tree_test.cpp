@@ -6,11 +6,9 @@
 
 using namespace test_support;
 
-class TreeTest : public QObject {
+class TreeTest : public QObject, WindowFixture {
     Q_OBJECT
 
-    std::unique_ptr<CellsFolder> folder;
-    std::unique_ptr<TestWindow> window;
     QString deep_path;
 
     QTreeWidget* tree() { return window->treeView1; }
@@ -31,7 +29,7 @@ class TreeTest : public QObject {
 
 private slots:
     void init() {
-        folder = std::make_unique<CellsFolder>();
+        open_folder();
         // Twelve levels of long directory names, a long file name at the bottom.
         QString dir = "cells";
         for (int level = 1; level <= 12; ++level) dir += QString("/level-%1-of-a-deep-tree").arg(level);
@@ -39,15 +37,12 @@ private slots:
         deep_path = folder->path(dir + "/a-pattern-whose-name-is-far-wider-than-the-panel.cells");
         write_file(deep_path, "OO\nOO\n");
         write_file(folder->path("cells/row.cells"), "OOO\n");
-        window = std::make_unique<TestWindow>();
+        open_window();
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         tree()->expandAll();
     }
-    void cleanup() {
-        discard(window);
-        folder.reset();
-    }
+    void cleanup() { close_all(); }
 
     void entries_wider_than_the_panel_scroll_sideways() {
         QTreeWidgetItem* deep = window->find_leaf(deep_path);

@@ -10,21 +10,11 @@
 #include <QPushButton>
 
 using namespace test_support;
-using Tessarin::TurnOutcome;
-using Tessarin::WorkerPace;
 
 Q_DECLARE_METATYPE(QRect)
 
-class WindowTest : public QObject {
+class WindowTest : public QObject, WindowFixture {
     Q_OBJECT
-
-    std::unique_ptr<CellsFolder> folder;
-    std::unique_ptr<TestWindow> window;
-    FakeClock clock;
-    WorkerPace pace;
-
-    // One idle turn: it executes a pending command first if there is one.
-    void turn() { QCOMPARE(window->worker_turn(pace, clock), TurnOutcome::Continue); }
 
     static void compare_items(const QTreeWidgetItem* item, const Tessarin::PatternNode& node) {
         QCOMPARE(item->text(0), node.text);
@@ -37,16 +27,11 @@ class WindowTest : public QObject {
 
 private slots:
     void init() {
-        folder = std::make_unique<CellsFolder>();
+        open_folder();
         write_file(folder->path("cells/row.cells"), "!Name: row\nOOO\n");
-        window = std::make_unique<TestWindow>();
-        clock = FakeClock();
-        pace = WorkerPace();
+        open_window();
     }
-    void cleanup() {
-        discard(window);
-        folder.reset();
-    }
+    void cleanup() { close_all(); }
 
     void opens_with_title_texts_and_names() {
         QCOMPARE(window->windowTitle(), QString("Conway's Game of Life"));

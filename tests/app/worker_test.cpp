@@ -16,16 +16,11 @@ using Tessarin::IDLE_SLEEP;
 using Tessarin::TurnOutcome;
 using Tessarin::WorkerPace;
 
-class WorkerTest : public QObject {
+class WorkerTest : public QObject, WindowFixture {
     Q_OBJECT
 
-    std::unique_ptr<CellsFolder> folder;
-    std::unique_ptr<TestWindow> window;
-    FakeClock clock;
-    WorkerPace pace;
-
     // Runs one turn and returns how many step(13) calls it made.
-    int turn() {
+    int steps_in_turn() {
         const int64_t before = window->steps();
         if (window->worker_turn(pace, clock) != TurnOutcome::Continue) return -1;
         return int((window->steps() - before) / 13);
@@ -34,19 +29,15 @@ class WorkerTest : public QObject {
 
 private slots:
     void init() {
-        folder = std::make_unique<CellsFolder>();
-        window = std::make_unique<TestWindow>();
-        clock = FakeClock();
+        open_folder();
+        open_window();
         pace = WorkerPace{0, clock.t, true};
     }
-    void cleanup() {
-        discard(window);
-        folder.reset();
-    }
+    void cleanup() { close_all(); }
 
     void idle_turn_sleeps_resets_the_frame_and_paints_the_label() {
         pace.frame = 5;
-        QCOMPARE(turn(), 0);
+        QCOMPARE(steps_in_turn(), 0);
         QCOMPARE(clock.sleeps, std::vector{std::chrono::milliseconds(IDLE_SLEEP)});
         QCOMPARE(pace.frame, 1);
         QCOMPARE(label(), expected_label(0, window->font()));
@@ -56,13 +47,13 @@ private slots:
     // the first animated turn restarts the deadline from now and steps until
     // the clock passes it; later turns add one period to the old deadline.
     void animation_paces_batches_to_the_deadline() {
-        QCOMPARE(turn(), 0);  // idle
+        QCOMPARE(steps_in_turn(), 0);  // idle
         window->set_animating(true);
         clock.per_read = Ticks(100000);
         const Ticks start = clock.t;
-        QCOMPARE(turn(), 4);  // reads at +1, +2, +3 are before the deadline at +3.33
+        QCOMPARE(steps_in_turn(), 4);  // reads at +1, +2, +3 are before the deadline at +3.33
         QCOMPARE(pace.deadline, start + FRAME_PERIOD);
-        QCOMPARE(turn(), 3);  // the clock reads +5, +6 and +7 against +6.67
+        QCOMPARE(steps_in_turn(), 3);  // the clock reads +5, +6 and +7 against +6.67
         QCOMPARE(pace.deadline, start + 2 * FRAME_PERIOD);
         QCOMPARE(clock.sleeps.size(), size_t(1));
     }
@@ -72,33 +63,33 @@ private slots:
     void overrun_is_caught_up_one_batch_per_frame() {
         window->set_animating(true);
         const Ticks start = clock.t;
-        QCOMPARE(turn(), 1);  // the first read is past the deadline: still one call
+        QCOMPARE(steps_in_turn(), 1);  // the first read is past the deadline: still one call
         QCOMPARE(pace.deadline, start + FRAME_PERIOD);
         clock.per_read = Ticks(1);
         clock.t += 3 * FRAME_PERIOD;  // now start + 5 periods
-        for (int i = 0; i < 4; ++i) QCOMPARE(turn(), 1);  // deadlines 2..5 periods are behind
+        for (int i = 0; i < 4; ++i) QCOMPARE(steps_in_turn(), 1);  // deadlines 2..5 periods are behind
         QCOMPARE(pace.deadline, start + 5 * FRAME_PERIOD);
         window->post("<clear>");
-        QCOMPARE(turn(), 0);  // a command turn leaves deadline and frame alone
+        QCOMPARE(steps_in_turn(), 0);  // a command turn leaves deadline and frame alone
         QCOMPARE(pace.deadline, start + 5 * FRAME_PERIOD);
         window->set_animating(false);
-        QCOMPARE(turn(), 0);
+        QCOMPARE(steps_in_turn(), 0);
         window->set_animating(true);
         clock.per_read = FRAME_PERIOD;
         const Ticks resumed = clock.t;
-        QCOMPARE(turn(), 1);
+        QCOMPARE(steps_in_turn(), 1);
         QCOMPARE(pace.deadline, resumed + FRAME_PERIOD);
     }
 
     // The label changes only on every eighth frame, counting the idle turn
     // before the animation as frame 0.
     void label_is_painted_every_eighth_frame() {
-        QCOMPARE(turn(), 0);
+        QCOMPARE(steps_in_turn(), 0);
         window->set_animating(true);
         QImage previous = label();
         QList<int> repainted;
         for (int animated = 1; animated <= 16; ++animated) {
-            turn();
+            steps_in_turn();
             const QImage now = label();
             if (now != previous) repainted << animated;
             previous = now;
@@ -119,7 +110,7 @@ private slots:
         QFETCH(qint64, before);
         window->set_steps(before);
         window->set_animating(true);
-        QCOMPARE(turn(), 1);
+        QCOMPARE(steps_in_turn(), 1);
         QCOMPARE(window->steps(), before + 13);
         QCOMPARE(label(), expected_label(before + 13, window->font()));
     }
@@ -132,7 +123,7 @@ private slots:
         tall.setPixelSize(22);
         window->setFont(tall);
         const QImage before = window->surface_copy();
-        for (int i = 0; i < 20; ++i) QCOMPARE(turn(), 0);
+        for (int i = 0; i < 20; ++i) QCOMPARE(steps_in_turn(), 0);
         const QImage after = window->surface_copy();
         QCOMPARE(label_part(after, tall), expected_label(0, tall));
         QVERIFY(label_part(after, tall) != expected_label(0, QFont()));
@@ -151,9 +142,9 @@ private slots:
         tall.setPixelSize(22);
         small.setPixelSize(6);
         window->setFont(tall);
-        QCOMPARE(turn(), 0);
+        QCOMPARE(steps_in_turn(), 0);
         window->setFont(small);
-        QCOMPARE(turn(), 0);
+        QCOMPARE(steps_in_turn(), 0);
         const QRect box = label_box(small);
         QVERIFY(box.bottom() < label_box(tall).bottom());
         const QImage after = window->surface_copy();

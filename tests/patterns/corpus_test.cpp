@@ -2,6 +2,7 @@
 // the cells that an independent reading of it gives. RLE files, which load
 // cleared under their own extension, are also read under a .lif name.
 #include "cells_file.h"
+#include "corpus_files.h"
 #include "glider_cells.h"
 #include "grid_probe.h"
 #include "life.h"
@@ -21,10 +22,6 @@ using Tessarin::CellsFile;
 namespace {
 
 const QString kCorpus = QStringLiteral(TESSARIN_CORPUS_DIR);
-// The corpus is shared beside the repository, not part of it (a source
-// package's build has none).
-const std::string kNoCorpus = "needs the shared corpus folder (../shared/corpus beside the repository, "
-                              "or TESSARIN_CORPUS_DIR): none at " TESSARIN_CORPUS_DIR;
 
 QByteArray read_bytes(const QString& path) {
     QFile f(path);
@@ -32,18 +29,6 @@ QByteArray read_bytes(const QString& path) {
 }
 
 life_data2 reference_grid;
-
-QStringList corpus_files() {
-    QStringList files;
-    QDirIterator it(kCorpus, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        if (!path.endsWith(QStringLiteral("MANIFEST.md")))
-            files << path;
-    }
-    files.sort();
-    return files;
-}
 
 void expect_reference_load(const QString& path, const QByteArray& bytes) {
     fill_marker_world();
@@ -92,11 +77,8 @@ TEST(Corpus, MendsChangeOnlyFilesThatLoadedEmpty) {
     if (files.isEmpty())
         GTEST_SKIP() << kNoCorpus;
     QStringList all = files;
-    for (const char* dir : {TESSARIN_CELLS_DIR, TESSARIN_FIXTURES_DIR}) {
-        QDirIterator it(QString::fromUtf8(dir), QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            all << it.next();
-    }
+    for (const char* dir : {TESSARIN_CELLS_DIR, TESSARIN_FIXTURES_DIR})
+        all << pattern_files_under(QString::fromUtf8(dir));
     static life_data2 before, now;
     int changed = 0;
     for (const QString& path : all) {

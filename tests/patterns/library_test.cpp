@@ -1,10 +1,11 @@
 // The pattern library shipped in cells/: every file loads as what its
 // folder says it is, and carries a name and a comment.
 #include "cells_file.h"
+#include "corpus_files.h"
 #include "grid_probe.h"
 #include "life.h"
 
-#include <QDirIterator>
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -65,10 +66,8 @@ const std::map<QString, Expected> kLibraryTable = {
 
 QStringList library_files() {
     QStringList files;
-    QDirIterator it(kLibrary, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << QDir(kLibrary).relativeFilePath(it.next());
-    files.sort();
+    for (const QString& path : pattern_files_under(kLibrary))
+        files << QDir(kLibrary).relativeFilePath(path);
     return files;
 }
 

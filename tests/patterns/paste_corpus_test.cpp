@@ -4,11 +4,11 @@
 // name, as a user would rename it to load it today. Two kinds of file are
 // exempt, each listed below with its reason.
 #include "cells_file.h"
+#include "corpus_files.h"
 #include "grid_probe.h"
 #include "life.h"
 #include "pattern_formats.h"
 
-#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -16,25 +16,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <iterator>
 
 using Tessarin::CellsFile;
 
 namespace {
-
-
-QStringList files_under(const char* dir) {
-    QStringList files;
-    QDirIterator it(QString::fromUtf8(dir), QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        if (!path.endsWith(QStringLiteral("/MANIFEST.md")))
-            files << path;
-    }
-    files.sort();
-    return files;
-}
 
 // The text as loading the file decodes it: UTF-8 unless a byte-order mark
 // names another encoding.
@@ -44,10 +30,6 @@ QString decoded_text(const QString& path) {
         return {};
     QTextStream stream(&file);
     return stream.readAll();
-}
-
-bool read_by_extension(const QString& ext) {
-    return ext == u".cells" || ext == u".lif" || ext == u".life";
 }
 
 struct Outcome {
@@ -105,7 +87,7 @@ std::vector<Cell> loaded_as(const QString& path, const QString& ext, QTemporaryD
 // text that sets no cell, is empty or is binary data.
 void expect_pasted_as_loaded(const QString& path, QTemporaryDir& dir) {
     const QString ext = Tessarin::LowerExtension(path);
-    const std::vector<Cell> loaded = loaded_as(path, read_by_extension(ext) ? ext : QStringLiteral(".lif"), dir);
+    const std::vector<Cell> loaded = loaded_as(path, Tessarin::format_for_file(path) ? ext : QStringLiteral(".lif"), dir);
     const QString text = decoded_text(path);
     const Outcome outcome = pasted(text);
     if (listed(kProseWhenPasted, path)) {
@@ -141,14 +123,14 @@ void expect_all_pasted_as_loaded(const QStringList& files) {
 }
 
 TEST(PastedFiles, CorpusGivesTheWorldsOfItsFiles) {
-    const QStringList files = files_under(TESSARIN_CORPUS_DIR);
+    const QStringList files = corpus_files();
     if (files.isEmpty())
-        GTEST_SKIP() << "no shared corpus at " << TESSARIN_CORPUS_DIR;
+        GTEST_SKIP() << kNoCorpus;
     expect_all_pasted_as_loaded(files);
 }
 
 TEST(PastedFiles, LibraryGivesTheWorldsOfItsFiles) {
-    const QStringList files = files_under(TESSARIN_CELLS_DIR);
+    const QStringList files = pattern_files_under(QStringLiteral(TESSARIN_CELLS_DIR));
     ASSERT_GE(files.size(), 40);
     expect_all_pasted_as_loaded(files);
 }
