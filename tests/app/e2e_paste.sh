@@ -31,7 +31,8 @@ close_notice() {
   done
   fail "the notice did not close"
 }
-paste_keys() { xdotool key --window "$wid" ctrl+v; }
+# Through the keyboard, to the window with the focus, as a person types.
+paste_keys() { xdotool windowactivate --sync "$wid" key ctrl+v; }
 
 launch
 # Tall enough that the world's centre, where RLE is placed, is on screen.
