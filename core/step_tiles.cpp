@@ -13,7 +13,8 @@ void TileMap::clear() { std::memset(rows, 0, sizeof rows); }
 void TileMap::fill() { std::memset(rows, 0xFF, sizeof rows); }
 
 int TileMap::count() const {
-    // Bit counting by halves: the library's popcount is a call on plain x86-64.
+    // Bit counting by halves: plain x86-64 has no popcount instruction, and
+    // the library's stands out of line.
     uint64_t words[kTileRows / 8];
     std::memcpy(words, rows, sizeof rows);
     int n = 0;

@@ -22,7 +22,10 @@ function(tessarin_add_icon target svg)
     install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
       RENAME ${TESSARIN_APP_ID}.png)
   endforeach()
-  qt_add_resources(${target} tessarin PREFIX /tessarin/icons BASE ${dir} FILES ${pngs})
+  # rcc's first format records no modification times, so the program's bytes
+  # do not depend on when it was built (or on a changelog's date).
+  qt_add_resources(${target} tessarin PREFIX /tessarin/icons BASE ${dir} FILES ${pngs}
+    OPTIONS --format-version 1)
   install(FILES ${svg} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
     RENAME ${TESSARIN_APP_ID}.svg)
 endfunction()

@@ -48,9 +48,10 @@ struct PatternFormat {
 inline constexpr std::u16string_view kLifeExtensions[] = {u".life", u".lif"};
 inline constexpr std::u16string_view kPlaintextExtensions[] = {u".cells"};
 
-// RLE names a pattern with "#N" and its author with "#O"; Life 1.05 has only
-// "#D" lines, the first of them often a "Name:" (its own "#N", alone on its
-// line, names the rule, and says nothing).
+// RLE names a pattern with "#N" and its author with "#O". Life 1.05
+// describes it in "#D" lines, a name sometimes in one that begins
+// "#D Name:"; its own "#N", alone on its line, names the rule, not the
+// pattern, and says nothing.
 inline constexpr CommentLine kLifeComments[] = {
     {u"#N", CommentLine::Says::Name},        {u"#O", CommentLine::Says::Author},
     {u"#C", CommentLine::Says::Description}, {u"#c", CommentLine::Says::Description},

@@ -33,38 +33,48 @@ bool PatternStream::fill() {
     buf_.clear();
     // A chunk that ends inside a character may decode to nothing yet.
     while (buf_.isEmpty()) {
-        load_.checkStop();
-        const QByteArray bytes = device_->read(kChunk);
-        load_.tellRead(device_->pos());
-        if (bytes.isEmpty()) {
-            if (ended_)
-                return false;
-            ended_ = true;
-            buf_ = finish();
-            return !buf_.isEmpty();
-        }
-        if (!started_) {
-            // As QTextStream chooses: by the mark, UTF-8 without one.
-            started_ = true;
-            if (const auto marked = QStringConverter::encodingForData(bytes))
-                encoding_ = *marked;
-            decoder_ = QStringDecoder(encoding_);
-        }
-        bytes_ += bytes.size();
-        if (encoding_ != QStringConverter::Utf8) {
-            buf_ = decoder_(bytes);
-            continue;
-        }
-        // The decoder must hold nothing between calls: it reads a character
-        // that one call leaves unfinished wrongly in the next (losing the
-        // byte after it), and not at all when the file ends. So a character
-        // that the chunk breaks waits for the next one.
-        const QByteArray text = held_.isEmpty() ? bytes : held_ + bytes;
-        const qsizetype unfinished = unfinished_utf8(text);
-        held_ = text.right(unfinished);
-        buf_ = decodeUtf8(QByteArrayView(text).chopped(unfinished));
+        const QByteArray bytes = readChunk();
+        if (bytes.isEmpty())
+            return fillFromEnd();
+        buf_ = decode(bytes);
     }
     return true;
+}
+
+QByteArray PatternStream::readChunk() {
+    load_.checkStop();
+    QByteArray bytes = device_->read(kChunk);
+    load_.tellRead(device_->pos());
+    return bytes;
+}
+
+bool PatternStream::fillFromEnd() {
+    if (ended_)
+        return false;
+    ended_ = true;
+    buf_ = finish();
+    return !buf_.isEmpty();
+}
+
+QString PatternStream::decode(const QByteArray& bytes) {
+    if (!started_) {
+        // As QTextStream chooses: by the mark, UTF-8 without one.
+        started_ = true;
+        if (const auto marked = QStringConverter::encodingForData(bytes))
+            encoding_ = *marked;
+        decoder_ = QStringDecoder(encoding_);
+    }
+    bytes_ += bytes.size();
+    if (encoding_ != QStringConverter::Utf8)
+        return decoder_(bytes);
+    // The decoder must hold nothing between calls: it reads a character
+    // that one call leaves unfinished wrongly in the next (losing the byte
+    // after it), and not at all when the file ends. So a character that the
+    // chunk breaks waits for the next one.
+    const QByteArray text = held_.isEmpty() ? bytes : held_ + bytes;
+    const qsizetype unfinished = unfinished_utf8(text);
+    held_ = text.right(unfinished);
+    return decodeUtf8(QByteArrayView(text).chopped(unfinished));
 }
 
 QString PatternStream::decodeUtf8(QByteArrayView text) {

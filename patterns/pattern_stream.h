@@ -41,6 +41,14 @@ public:
 private:
     // Replaces the buffer by the next decoded chunk; false at the end.
     bool fill();
+    // The next chunk of bytes, empty at the end, after a look at the stop
+    // flag; the bytes read so far are told to the progress.
+    QByteArray readChunk();
+    // The device has ended: the buffer gets, once, what the bytes of a
+    // character left unfinished read as; false when that is nothing.
+    bool fillFromEnd();
+    // A chunk's text, in the encoding its first chunk chose.
+    QString decode(const QByteArray& bytes);
     // What the bytes of a character left unfinished at the end read as.
     QString finish();
     // UTF-8 `text`, which ends at a character boundary.

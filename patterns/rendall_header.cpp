@@ -22,41 +22,38 @@ void RendallHeader::restart(char16_t c) {
     ysize_ = DecimalField();
 }
 
-void RendallHeader::advance(char16_t c) {
+RendallHeader::Step RendallHeader::follow(Step step, char16_t c) {
     const bool space = is_ascii_space(c);
-    // The step that c leads to, or Idle when it breaks the match.
-    Step next = Step::Idle;
-    switch (step_) {
+    switch (step) {
     case Step::Idle:  // only an "x" starts a match, as restart() sees
-        break;
+        return Step::Idle;
     case Step::X:
-        next = space ? Step::X : c == u'=' ? Step::XEquals : Step::Idle;
-        break;
+        return space ? Step::X : c == u'=' ? Step::XEquals : Step::Idle;
     case Step::XEquals:
-        next = is_digit(c) ? Step::XDigits : space ? Step::XEquals : Step::Idle;
-        break;
+        return is_digit(c) ? Step::XDigits : space ? Step::XEquals : Step::Idle;
     case Step::XDigits:
-        next = is_digit(c) ? Step::XDigits : space ? Step::XSpace : c == u',' ? Step::Comma : Step::Idle;
-        break;
+        return is_digit(c) ? Step::XDigits : space ? Step::XSpace : c == u',' ? Step::Comma : Step::Idle;
     case Step::XSpace:
-        next = space ? Step::XSpace : c == u',' ? Step::Comma : Step::Idle;
-        break;
+        return space ? Step::XSpace : c == u',' ? Step::Comma : Step::Idle;
     case Step::Comma:
-        next = space ? Step::Comma : c == u'y' ? Step::Y : Step::Idle;
-        break;
+        return space ? Step::Comma : c == u'y' ? Step::Y : Step::Idle;
     case Step::Y:
-        next = space ? Step::Y : c == u'=' ? Step::YEquals : Step::Idle;
-        break;
+        return space ? Step::Y : c == u'=' ? Step::YEquals : Step::Idle;
     case Step::YEquals:
-        next = is_digit(c) ? Step::YDigits : space ? Step::YEquals : Step::Idle;
-        break;
+        return is_digit(c) ? Step::YDigits : space ? Step::YEquals : Step::Idle;
     case Step::YDigits:
         // The greedy y digits end at the first other character: a match.
-        next = is_digit(c) ? Step::YDigits : Step::Found;
-        break;
+        return is_digit(c) ? Step::YDigits : Step::Found;
     case Step::Found:
-        return;
+        break;
     }
+    return Step::Found;
+}
+
+void RendallHeader::advance(char16_t c) {
+    if (step_ == Step::Found)
+        return;
+    const Step next = follow(step_, c);
     if (next == Step::Idle) {
         restart(c);
         return;

@@ -27,6 +27,8 @@ private:
     // What of the expression the characters since the last "x" have matched.
     enum class Step { Idle, X, XEquals, XDigits, XSpace, Comma, Y, YEquals, YDigits, Found };
 
+    // The step that c leads to from `step`, or Idle when it breaks the match.
+    static Step follow(Step step, char16_t c);
     void advance(char16_t c);
     void restart(char16_t c);
 

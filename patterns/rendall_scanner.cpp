@@ -35,15 +35,43 @@ const char16_t* read_short_tokens(const char16_t* p, const char16_t* end, RowRun
     return p;
 }
 
+// The digits from `p` on, added to the count being read (none yet: a new
+// one); past the int range, where the count is unparsable, it stops
+// growing. Returns where they end: at the tag, or at the end of the piece,
+// the count then carried over to the next.
+inline const char16_t* read_count(const char16_t* p, const char16_t* end, int64_t& count) {
+    uint32_t digit = static_cast<uint32_t>(*p) - u'0';
+    if (digit >= 10)
+        return p;
+    int64_t value = count < 0 ? 0 : count;  // in a register while the digits last
+    do {
+        if (value <= kIntMax)
+            value = value * 10 + digit;
+        if (++p == end)
+            break;
+        digit = static_cast<uint32_t>(*p) - u'0';
+    } while (digit < 10);
+    count = value;
+    return p;
+}
+
+// An empty or unparsable count is 1; a count of 0 stays 0.
+inline uint32_t run_length(int64_t count) {
+    return count < 0 || count > kIntMax ? 1u : static_cast<uint32_t>(count);
+}
+
 }  // namespace
 
 RendallScanner::RendallScanner(int px, int py)
     : px_(static_cast<uint32_t>(px)), py_(static_cast<uint32_t>(py)) {}
 
+// Each token is read in steps: the short ones many at a time, then a
+// count's digits, then its tag, which uses the count (any other character
+// drops it). Where a piece ends, the state waits for the next one, a count
+// still being read included. The state lives in locals while the loop runs:
+// the grid's words are stored to through a pointer that could otherwise
+// alias the members. Runs gather in `row` until the row ends.
 void RendallScanner::feed(QStringView piece) {
-    // The state lives in locals while the loop runs: the grid's words are
-    // stored to through a pointer that could otherwise alias the members.
-    // Runs gather in `row` until the row ends.
     life_data2& grid = *data1;
     RowRuns row;
     const uint32_t px = px_, py = py_;
@@ -52,34 +80,13 @@ void RendallScanner::feed(QStringView piece) {
     const char16_t* p = piece.utf16();
     const char16_t* const end = p + piece.size();
     for (; p != end; ++p) {
-        if (count == kNoCount) {
-            p = read_short_tokens(p, end, row, py, dx);
-            if (p == end)
-                break;
-        }
-        char16_t c = *p;
-        uint32_t digit = static_cast<uint32_t>(c) - u'0';
-        if (digit < 10) {
-            // The digits in a row, in a register; past the int range, where
-            // the count is unparsable, it stops growing.
-            int64_t value = count < 0 ? 0 : count;
-            do {
-                if (value <= kIntMax)
-                    value = value * 10 + digit;
-                if (++p == end)
-                    break;
-                c = *p;
-                digit = static_cast<uint32_t>(c) - u'0';
-            } while (digit < 10);
-            count = value;
-            if (p == end)
-                break;
-        }
-        // An empty or unparsable count is 1; a count of 0 stays 0.
-        const uint32_t n = count < 0 || count > kIntMax ? 1u : static_cast<uint32_t>(count);
-        // Digits not directly followed by a tag are no count.
+        if (count == kNoCount && (p = read_short_tokens(p, end, row, py, dx)) == end)
+            break;
+        if ((p = read_count(p, end, count)) == end)
+            break;
+        const uint32_t n = run_length(count);
         count = kNoCount;
-        switch (c) {
+        switch (*p) {
         case u'$':
             row.flush(grid, px + dy);
             dy += n;
@@ -93,8 +100,6 @@ void RendallScanner::feed(QStringView piece) {
         case u'O':
             row.add(py + dx, n);
             dx += n;
-            break;
-        default:
             break;
         }
     }

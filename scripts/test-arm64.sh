@@ -22,8 +22,9 @@ echo "(arm64: built in $((built - start)) s, tested under emulation in $(($(date
 
 echo "== arm64 Debian package: lintian, control, file list"
 log=$(mktemp)
-deb=$(scripts/package.sh arm64 2>"$log") || { cat "$log"; exit 1; }
+deb=$(scripts/package.sh --allow-uncommitted arm64 2>"$log") || { cat "$log"; exit 1; }
 rm -f "$log"
-build=build-pkg-arm64/tessarin-$(dpkg-parsechangelog -S Version)/obj-aarch64-linux-gnu
+version=$(dpkg-parsechangelog -S Version)
+build=build-pkg-arm64/tessarin-${version%-*}/obj-aarch64-linux-gnu
 tests/install/package_test.sh "$deb" "$build" .
 tests/install/hardening_test.sh "$deb" "$build"

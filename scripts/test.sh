@@ -2,8 +2,10 @@
 # Installs what is missing, builds, and runs every test: the unit tests once
 # under AddressSanitizer (with leak detection) and UndefinedBehaviorSanitizer,
 # the race checks, the pattern-reader fuzzers for about a minute, the Debian
-# package's checks (on CI also its autopkgtest, two clones' packages compared
-# byte for byte and a build in a clean chroot), the arm64 build under
+# package's checks (lintian on the upload, the upstream release built alone,
+# the source rebuilt as a binNMU, a new revision and with noopt; on CI also
+# its autopkgtest, two clones' packages compared byte for byte and a build in
+# a clean chroot), the arm64 build under
 # emulation (on CI, or when TESSARIN_ARM64=1 asks for it), then the full
 # suite of the normal build (an install into a temporary prefix, the window
 # on Wayland and the memory tests of large pattern files among them), whose
@@ -25,20 +27,28 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 scripts/test-tsan.sh
 scripts/test-fuzz.sh
 
-echo "== Debian package: lintian, hardening, control, file list"
+echo "== Debian package: lintian on the upload, hardening, control, file list"
 log=$(mktemp)
-deb=$(scripts/package.sh 2>"$log") || { cat "$log"; exit 1; }
+# The tracked files as the tree has them (on CI, a clean clone: the commit).
+deb=$(scripts/package.sh --allow-uncommitted 2>"$log") || { cat "$log"; exit 1; }
 rm -f "$log"
 version=$(dpkg-parsechangelog -S Version)
+upstream=${version%-*}
 dsc=build-pkg/tessarin_$version.dsc
-tests/install/package_test.sh "$deb" "build-pkg/tessarin-$version/obj-$(dpkg-architecture -qDEB_HOST_GNU_TYPE)" .
-tests/install/hardening_test.sh "$deb" "build-pkg/tessarin-$version/obj-$(dpkg-architecture -qDEB_HOST_GNU_TYPE)"
+dh_build=build-pkg/tessarin-$upstream/obj-$(dpkg-architecture -qDEB_HOST_GNU_TYPE)
+tests/install/package_test.sh "$deb" "$dh_build" .
+tests/install/hardening_test.sh "$deb" "$dh_build"
+echo "== The upstream release alone, without debian/: its files, build and install"
+tests/install/upstream_test.sh "build-pkg/tessarin_$upstream.orig.tar.xz" . build-upstream
+echo "== The source package rebuilt: as a binNMU, as a new revision, with noopt"
+tests/install/rebuild_test.sh "$dsc" "$deb" build-rebuild
 # Installing and removing it for real changes the system for a moment, and
 # the clean chroot needs root: only on CI's throw-away machine, as root,
 # where tessarin is not installed.
 if [ "${CI:-}" = true ] && [ "$(id -u)" = 0 ]; then
   tests/install/apt_roundtrip.sh "$deb"
-  echo "== autopkgtest on this machine (null runner): the installed package loads a shipped pattern"
+  echo "== autopkgtest on this machine (null runner): the installed package loads a shipped pattern,"
+  echo "   and without a display says it needs one"
   autopkgtest "$deb" "$dsc" -- null
   apt-get remove -y -qq tessarin >/dev/null
   echo "== The same package twice, from two clones (what is committed)"

@@ -5,7 +5,7 @@
 # virtual X server the way the entry says (its Exec, in its Path) and reads
 # the pattern tree from a screenshot: the shipped library's groups, row for
 # row as the repository's own library shows them; and started from an empty
-# folder, the built-in group alone.
+# folder, the built-in group alone. Without a display it says so and exits.
 #   install_test.sh BUILD_DIR SOURCE_DIR SHOTS_DIR
 set -euo pipefail
 
@@ -68,6 +68,7 @@ path=$(key Path)
 read -ra command <<<"$(key Exec)"
 for i in "${!command[@]}"; do [[ ${command[i]} == %? ]] && unset "command[i]"; done
 [ "${command[0]}" = "$prefix/$bindir/tessarin" ] || fail "Exec runs ${command[0]}, not the installed program"
+"$here/no_display_test.sh" "${command[0]}"
 
 # --- The window ------------------------------------------------------------
 # Starts the entry's command in folder $1 and photographs the screen as $2.

@@ -27,6 +27,13 @@ note "lintian: no error or warning in $(sed -n 's/^Files:$//; /^ [0-9a-f]\{32\} 
 
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(basename "$deb")" = "tessarin_$(field Version)_$(field Architecture).deb" ] || fail "file name $(basename "$deb")"
+# The version is upstream's, project() in CMakeLists.txt, with a Debian
+# revision (and a binNMU's +bN) after it.
+project_version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+upstream_version=$(field Version | sed 's/^[0-9]*://; s/-[^-]*$//')
+[ -n "$project_version" ] && [ "$upstream_version" = "$project_version" ] ||
+  fail "the package's version $(field Version) is not upstream's $project_version with a revision"
+[ "$(field Version)" != "$upstream_version" ] || fail "version $(field Version) has no Debian revision"
 [ "$(field Section)" = games ] || fail "Section: $(field Section)"
 depends=$(field Depends)
 names=$(echo "$depends" | tr ',|' '\n\n' | sed 's/(.*//; s/ //g')
@@ -41,15 +48,16 @@ grep -qw qt6-wayland <<<"$(field Recommends)" || fail "Recommends lacks qt6-wayl
 note "control: $(field Package) $(field Version) $(field Architecture), section games, Depends: $depends; Recommends: $(field Recommends)"
 
 # In the package: the files of an install of the same build tree under /usr,
-# with the copyright and changelog that dh installs, and those are the
-# expected ones.
+# with the copyright, changelog and lintian overrides that dh installs, and
+# those are the expected ones.
 bindir=$(sed -n 's/^CMAKE_INSTALL_BINDIR:[A-Z]*=//p' "$build/CMakeCache.txt")
 packaged=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sed 's|^\./usr/||' | LC_ALL=C sort)
 DESTDIR=$work/stage cmake --install "$build" --prefix /usr >/dev/null
 installed=$( (cd "$work/stage/usr" && find . ! -type d | sed 's|^\./||'
-             echo share/doc/tessarin/copyright; echo share/doc/tessarin/changelog.gz) | LC_ALL=C sort -u)
+             echo share/doc/tessarin/copyright; echo share/doc/tessarin/changelog.Debian.gz
+             echo share/lintian/overrides/tessarin) | LC_ALL=C sort -u)
 diff <(echo "$installed") <(echo "$packaged") || fail "the package (>) differs from an install (<)"
-diff <("$here/expected_files.sh" "$source_dir" "$bindir") <(echo "$packaged") ||
+diff <("$here/expected_files.sh" "$source_dir" "$bindir" debian) <(echo "$packaged") ||
   fail "the package (>) differs from the expected files (<)"
 [ "$(dpkg-deb -c "$deb" | awk '{ print $6 }' | grep -vc -e '^\./usr/' -e '^\./$')" = 0 ] || fail "files outside /usr"
 note "files: exactly what the install rules install, $(echo "$packaged" | wc -l) of them"

@@ -2,8 +2,9 @@
 # The same bytes from any clone: clones the repository twice, at two paths,
 # one under umask 022 and one under umask 077, and makes the packages in each
 # with scripts/package.sh, a few seconds apart (GAP seconds; 60 by hand to
-# be sure) and with no SOURCE_DATE_EPOCH in the environment. Every .deb of
-# the one must be byte for byte the other's. Tests what is committed.
+# be sure) and with no SOURCE_DATE_EPOCH in the environment. The upstream
+# tarball and every .deb of the one must be byte for byte the other's. Tests
+# what is committed.
 #   reproducible_test.sh REPOSITORY WORK_DIR [GAP]
 set -euo pipefail
 
@@ -31,6 +32,9 @@ b=$work/b/clone-at-b/tessarin/build-pkg
 debs=$(cd "$a" && ls -- *.deb)
 [ -n "$debs" ] || fail "no package built"
 [ "$debs" = "$(cd "$b" && ls -- *.deb)" ] || fail "the two builds made different packages"
+orig=$(cd "$a" && ls -- *.orig.tar.xz)
+cmp -s "$a/$orig" "$b/$orig" || fail "the upstream tarball $orig differs between the two clones"
+note "$orig: the same bytes from both clones, sha256 $(sha256sum "$a/$orig" | cut -d' ' -f1)"
 for deb in $debs; do
   if ! cmp -s "$a/$deb" "$b/$deb"; then
     # Where they differ, for the report: the members and the files inside.
