@@ -34,6 +34,19 @@ close_notice() {
 # Through the keyboard, to the window with the focus, as a person types.
 paste_keys() { xdotool windowactivate --sync "$wid" key ctrl+v; }
 
+# Photographs the window as NAME until its world shows the cells expected
+# near FROM (see alive_pixels), for up to five seconds: a paste loads in
+# tens of milliseconds, but a busy machine may take longer.
+shows_cells() {
+  local name=$1 from=$2 expected=$3
+  for _ in $(seq 20); do
+    shot "$name"
+    [ "$(alive_pixels "$name" "$from")" = "$expected" ] && return 0
+    sleep 0.25
+  done
+  return 1
+}
+
 launch
 # Tall enough that the world's centre, where RLE is placed, is on screen.
 xdotool windowsize --sync "$wid" 1300 1100
@@ -43,9 +56,7 @@ settle 0.5
 # An RLE glider, centred: cells (510, 511), (511, 512), (512, 510..512).
 printf '#N glider\nx = 3, y = 3, rule = B3/S23\nbo$2bo$3o!\n' | copy
 paste_keys
-settle 0.5
-shot pasted-rle
-[ "$(alive_pixels pasted-rle 500)" = "$(expected_pixels 1 $'.O.\n..O\nOOO' 510)" ] ||
+shows_cells pasted-rle 500 "$(expected_pixels 1 $'.O.\n..O\nOOO' 510)" ||
   fail "the pasted RLE shows live cells at: $(alive_pixels pasted-rle 500 | head -c 200)"
 note "RLE pasted with Ctrl+V: a glider at the world's centre"
 
@@ -53,18 +64,14 @@ note "RLE pasted with Ctrl+V: a glider at the world's centre"
 # text loads, centred: cells (511, 511) to (512, 512).
 printf '<html><body><pre>#N block\nx = 2, y = 2\n2o$2o!\n</pre></body></html>' | copy text/html
 paste_keys
-settle 0.5
-shot pasted-html
-[ "$(alive_pixels pasted-html 500)" = "$(expected_pixels 1 $'OO\nOO' 511)" ] ||
+shows_cells pasted-html 500 "$(expected_pixels 1 $'OO\nOO' 511)" ||
   fail "the pasted HTML shows live cells at: $(alive_pixels pasted-html 500 | head -c 200)"
 note "RLE inside HTML <pre> pasted: a block at the world's centre"
 
 # Plaintext, placed from (100, 100).
 printf '!Name: tee\nOOO\n.O.\n' | copy
 paste_keys
-settle 0.5
-shot pasted-plain
-[ "$(alive_pixels pasted-plain)" = "$(expected_pixels 1 $'OOO\n.O.')" ] ||
+shows_cells pasted-plain 90 "$(expected_pixels 1 $'OOO\n.O.')" ||
   fail "the pasted plaintext shows live cells at: $(alive_pixels pasted-plain | head -c 200)"
 note "plaintext pasted with Ctrl+V: the tee at row 100"
 
