@@ -55,6 +55,9 @@ public:
     // load in progress gives way to it.
     void post(Command command) { cmdstr.put(std::move(command)); }
     bool command_pending() const { return cmdstr.pending(); }
+    // Drops the pending command and stops the load in progress, which
+    // frees its text: a paste does so before it reads the clipboard.
+    void withdraw() { cmdstr.withdraw(); }
     int64_t generations() const { return steps.load(std::memory_order_relaxed); }
     void set_generations(int64_t count) { steps.store(count, std::memory_order_relaxed); }
     // The load in progress, for the window's loading sign.

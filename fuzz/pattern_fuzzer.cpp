@@ -18,7 +18,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -65,17 +67,17 @@ life_data2 expected;
 // that rule and that reader's world give.
 void paste(const QByteArray& bytes) {
     const QString text = QString::fromUtf8(bytes);
-    const char* refusal = reference_paste(text, expected);
+    const std::optional<std::string> refusal = reference_paste(text, expected);
     try {
         Tessarin::CellsFile::OpenText(text);
     } catch (const Tessarin::LoadAbandoned&) {
         std::abort();
     } catch (const std::runtime_error& e) {
-        if (refusal == nullptr || std::strcmp(e.what(), refusal) != 0)
+        if (!refusal || e.what() != *refusal)
             std::abort();
         return;
     }
-    if (refusal != nullptr || std::memcmp(&expected, data1, sizeof expected) != 0)
+    if (refusal || std::memcmp(&expected, data1, sizeof expected) != 0)
         std::abort();
 }
 

@@ -218,24 +218,46 @@ bool has_control(const QString& line) {
     return std::any_of(line.begin(), line.end(), [](QChar c) { return c < u' ' && (c < u'\t' || c > u'\r'); });
 }
 
-// The reader that the trimmed, non-empty `line` asks for, if it decides.
-// `first`: no other non-empty line came before it; `after_hash_lines`: every
-// one that did was a "#" line.
-std::optional<ReferenceContent> content_rule(const QString& line, bool first, bool after_hash_lines) {
-    const QString lower = line.toLower();
-    const bool row = !line.startsWith(u'#') && !line.startsWith(u'!');
-    if ((first || (after_hash_lines && row)) && reference_rle_header(lower))
-        return ReferenceContent::Life;
-    if (first && lower == u"#life 1.06")
-        return ReferenceContent::Life;
-    if (line.startsWith(u'#'))
-        return lower.startsWith(u"#p") || lower.startsWith(u"#life 1.05") ? std::optional(ReferenceContent::Life)
-                                                                           : std::nullopt;
-    if (line.startsWith(u'!') || line.contains(u'O'))
-        return ReferenceContent::Plaintext;
-    if (line.contains(u'*'))
-        return ReferenceContent::Life;
+// What the lines before a line were, as the content rules ask.
+struct LinesBefore {
+    bool none = true;       // no non-empty line
+    bool hash_only = true;  // "#" lines alone
+    bool bang = false;      // a "!" line among them
+    QString odd_row;        // the first row that was no row of cells, if any
+};
+
+bool is_row(const QString& line) { return !line.startsWith(u'#') && !line.startsWith(u'!'); }
+
+bool row_of_cells(const QString& line) {
+    return std::all_of(line.begin(), line.end(), [](QChar c) {
+        return c == u'.' || c == u'O' || c == u'o' || c == u'*' || c == u' ' || c == u'\t' || c == QChar(0x00a0);
+    });
+}
+
+// What the trimmed, non-empty `line` asks for, if it decides.
+std::optional<ReferenceContent> content_rule(const QString& line, const LinesBefore& before) {
+    const bool row = is_row(line);
+    if (!before.bang) {
+        const QString lower = line.toLower();
+        if ((before.none || (before.hash_only && row)) && reference_rle_header(lower))
+            return ReferenceContent::Life;
+        if (before.none && lower == u"#life 1.06")
+            return ReferenceContent::Life;
+        if (line.startsWith(u'#'))
+            return lower.startsWith(u"#p") || lower.startsWith(u"#life 1.05") ? std::optional(ReferenceContent::Life)
+                                                                               : std::nullopt;
+        if (row && line.contains(u'*') && !line.contains(u'O'))
+            return ReferenceContent::Life;
+    }
+    if (row && (before.bang || line.contains(u'O')))
+        return row_of_cells(line) && before.odd_row.isEmpty() ? ReferenceContent::Plaintext : ReferenceContent::Prose;
     return std::nullopt;
+}
+
+// The row a notice quotes: whole up to 60 characters, else its first 60
+// and an ellipsis.
+QString shown_row(const QString& row) {
+    return row.size() <= 60 ? row : row.left(60).trimmed() + QChar(0x2026);
 }
 
 }  // namespace
@@ -284,30 +306,37 @@ void reference_reading(const QByteArray& bytes, const QString& extension, life_d
         read_life(grid, text, lines, rules);
 }
 
-ReferenceContent reference_content_reader(const QByteArray& bytes) {
-    bool first = true, after_hash_lines = true;
+ReferenceChoice reference_content_reader(const QByteArray& bytes) {
+    LinesBefore before;
     for (const QString& raw : split_lines(decoded(bytes, ReferenceRules::Mended)).text) {
         const QString line = raw.trimmed();
         if (line.isEmpty())
             continue;
         if (has_control(line))
-            return ReferenceContent::Binary;
-        if (const std::optional<ReferenceContent> reader = content_rule(line, first, after_hash_lines))
-            return *reader;
-        first = false;
-        after_hash_lines = after_hash_lines && line.startsWith(u'#');
+            return {ReferenceContent::Binary, {}};
+        if (before.odd_row.isEmpty() && is_row(line) && !row_of_cells(line))
+            before.odd_row = line;
+        if (const std::optional<ReferenceContent> reader = content_rule(line, before))
+            return {*reader, *reader == ReferenceContent::Prose ? before.odd_row : QString()};
+        before.none = false;
+        before.hash_only = before.hash_only && line.startsWith(u'#');
+        before.bang = before.bang || line.startsWith(u'!');
     }
-    return ReferenceContent::Plaintext;
+    return {ReferenceContent::Plaintext, {}};
 }
 
-const char* reference_paste(const QString& text, life_data2& grid) {
+std::optional<std::string> reference_paste(const QString& text, life_data2& grid) {
     grid.set_clear();
     if (text.isEmpty())
         return "The pasted text is empty.";
     const QByteArray utf8 = text.toUtf8();  // what a paste is read as
-    switch (reference_content_reader(utf8)) {
+    const ReferenceChoice choice = reference_content_reader(utf8);
+    switch (choice.content) {
     case ReferenceContent::Binary:
         return "The pasted text is not a pattern: it holds control characters.";
+    case ReferenceContent::Prose:
+        return ("The pasted text is not a pattern: the line \"" + shown_row(choice.prose_row) +
+                "\" is not a row of cells.").toStdString();
     case ReferenceContent::Life:
         reference_reading(utf8, QStringLiteral(".lif"), grid);
         break;
@@ -316,5 +345,7 @@ const char* reference_paste(const QString& text, life_data2& grid) {
         break;
     }
     const bool alive = std::any_of(std::begin(grid.data), std::end(grid.data), [](uint32_t w) { return w != 0; });
-    return alive ? nullptr : "The pasted text is not a pattern: no live cell is set.";
+    if (alive)
+        return std::nullopt;
+    return "The pasted text is not a pattern: no live cell is set.";
 }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 struct life_data2;
 
@@ -45,20 +46,29 @@ void reference_rle_body(life_data2& grid, int64_t px, int64_t py, const QString&
 // The reader a text asks for when no extension tells (a paste), `bytes`
 // decoded as reference_reading decodes them and cut into trimmed lines,
 // empty ones passed over, up to the first line that decides:
+// - after a "!" line only plaintext's rule below is asked;
 // - on the first line, an RLE header or the title "#life 1.06" (lowercased)
 //   asks for the Life reader; so does an RLE header on the first line after
 //   "#" lines alone that is neither a "#" nor a "!" line;
 // - a "#" line asks for the Life reader when it starts "#p" or "#life 1.05"
 //   (lowercased), and decides nothing otherwise;
-// - a "!" line, or a row holding an "O", asks for plaintext; else a row
-//   holding a "*" for the Life reader; a row of neither decides nothing.
+// - a row holding a "*" and no "O" asks for the Life reader;
+// - a row holding an "O", or any row after a "!" line, asks for plaintext
+//   when it is a row of cells (".", "O", "o", "*", space, tab and no-break
+//   space alone) and no row before it held anything else; otherwise the
+//   text is prose, named by the first row that held something else;
+// - any other line decides nothing.
 // Binary when a line up to the one that decides (all of them, if none
 // does) holds a control character other than white space; plaintext when no
 // line decides.
-enum class ReferenceContent { Plaintext, Life, Binary };
-ReferenceContent reference_content_reader(const QByteArray& bytes);
+enum class ReferenceContent { Plaintext, Life, Binary, Prose };
+struct ReferenceChoice {
+    ReferenceContent content;
+    QString prose_row;  // for Prose: the row that names it, trimmed
+};
+ReferenceChoice reference_content_reader(const QByteArray& bytes);
 
 // A paste of `text`, as the content rules and the reference reading of the
 // reader they name have it: the message it is refused with (empty, binary
-// data, no live cell), or null and its cells in `grid`.
-const char* reference_paste(const QString& text, life_data2& grid);
+// data, prose, no live cell), or none and its cells in `grid`.
+std::optional<std::string> reference_paste(const QString& text, life_data2& grid);

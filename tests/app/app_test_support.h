@@ -51,6 +51,8 @@ public:
     // The worker's thread has returned, dropping its share of the state, so
     // it paints nothing more. (The thread starts when the window shows.)
     bool worker_ended() const { return worker_state.use_count() == shares_without_worker; }
+    // Text as a paste gives it, straight to the worker.
+    void post_text(const QString& text) { worker_state->post({Tessarin::Command::Kind::Text, text}); }
 
     Tessarin::TurnOutcome worker_turn(Tessarin::WorkerPace& pace, Tessarin::WorkerClock& clock) {
         return worker_state->worker_turn(pace, clock);

@@ -79,7 +79,14 @@ INSTANTIATE_TEST_SUITE_P(
         Pasted{"CrRleAfterComments", u"#N Glider\r#C c\rx = 3, y = 3\rbo$2bo$3o!\r", kGliderRle},
         Pasted{"CrLife106", u"#Life 1.06\r1 0\r2 1\r0 2\r1 2\r2 2\r", kGlider512},
         // One letter O is a one-cell plaintext pattern.
-        Pasted{"OneLetterO", u"O", {{100, 100}}}),
+        Pasted{"OneLetterO", u"O", {{100, 100}}},
+        // What the plaintext reader takes as dead stays a row of cells.
+        Pasted{"PlaintextWithStarsAndLowerCaseO", u"*O\no.O\n", {{100, 101}, {101, 102}}},
+        Pasted{"PlaintextWithTabs", u"O\tO\n", {{100, 100}, {100, 102}}},
+        Pasted{"PlaintextWithTrailingSpaces", u".O  \n..O\t\nOOO \t\n", kGlider100},
+        Pasted{"PlaintextWithNoBreakSpace", u"O\u00a0O", {{100, 100}, {100, 102}}},
+        // A comment may say anything.
+        Pasted{"PlaintextAfterWordyComments", u"!Name: Olivia's glider\n!Oscar found it.\n.O\n..O\nOOO", kGlider100}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct NotAPattern {
@@ -108,6 +115,18 @@ TEST_P(PastedNonPattern, IsRefusedWithItsReason) {
 using namespace std::string_view_literals;
 const char kNoCell[] = "The pasted text is not a pattern: no live cell is set.";
 const char kControls[] = "The pasted text is not a pattern: it holds control characters.";
+const char16_t kLetter[] =
+    u"Dear Olivia,\n\nOn Monday Our Office in Oslo will be closed. Oscar says OK.\nPlease tell Otto.\n\nYours,\nOO\n";
+const char kLetterRefused[] = "The pasted text is not a pattern: the line \"Dear Olivia,\" is not a row of cells.";
+const char kOkRefused[] = "The pasted text is not a pattern: the line \"OK\" is not a row of cells.";
+const char kHelloRefused[] = "The pasted text is not a pattern: the line \"Hello world\" is not a row of cells.";
+const char kNoLiveCellLineRefused[] =
+    "The pasted text is not a pattern: the line \"no live cell.\" is not a row of cells.";
+// Shown cut to its first 60 characters.
+const char16_t kLongLine[] = u"On Monday Our Office in Oslo will be closed, and on Tuesday too, Oscar says.";
+const char kLongLineRefused[] =
+    "The pasted text is not a pattern: the line \"On Monday Our Office in Oslo will be closed, and on Tuesday\u2026\" "
+    "is not a row of cells.";
 
 INSTANTIATE_TEST_SUITE_P(Texts, PastedNonPattern,
                          testing::Values(NotAPattern{"Empty", u"", "The pasted text is empty."},
@@ -125,7 +144,16 @@ INSTANTIATE_TEST_SUITE_P(Texts, PastedNonPattern,
                                          NotAPattern{"Life105OriginAfterComment", u"#C c\n#P 1 1\nO.O\n", kNoCell},
                                          // Binary data: the "O" bytes are no plaintext cells.
                                          NotAPattern{"NulCharacters", u"OO\0\0"sv, kControls},
-                                         NotAPattern{"BinaryBeforeTheRows", u"\x89PNG\r\n\x1a\nO"sv, kControls}),
+                                         NotAPattern{"BinaryBeforeTheRows", u"\x89PNG\r\n\x1a\nO"sv, kControls},
+                                         // Prose: letters where a row of cells would be.
+                                         NotAPattern{"Letter", kLetter, kLetterRefused},
+                                         NotAPattern{"WordWithCapitalO", u"OK\n", kOkRefused},
+                                         NotAPattern{"WordsBeforeRows", u"Hello world\nOO\n", kHelloRefused},
+                                         NotAPattern{"WordsAfterComment", u"!Name: x\n  Hello world \n.O\n", kHelloRefused},
+                                         NotAPattern{"LongLine", kLongLine, kLongLineRefused},
+                                         // Found by the fuzzer: the notice quotes the line as it stands.
+                                         NotAPattern{"LineThatSaysNoLiveCell", u"....\nno live cell.\n.O*..\n",
+                                                     kNoLiveCellLineRefused}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // One text of the bound and a character, made once: refused at once over the
@@ -146,6 +174,19 @@ TEST(PastedText, OverTheBoundIsRefusedAndAtItIsRead) {
     expect_stopped_midway([&](const std::atomic<bool>& stop, Tessarin::LoadProgress& progress) {
         CellsFile::OpenText(text, {.stop = &stop, .progress = &progress});
     }, CellsFile::kMostPatternText);
+}
+
+// The odd character lies pieces past the line's start; the notice shows
+// only the line's start.
+TEST(PastedText, ProseFoundFarIntoALongLine) {
+    const QString text = QString(100000, u'.') + QStringLiteral("Ox\nOO\n");
+    try {
+        CellsFile::OpenText(text);
+        ADD_FAILURE() << "no exception";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("The pasted text is not a pattern: the line \"") +
+                                                   QString(60, u'.') + QStringLiteral("\u2026\" is not a row of cells."));
+    }
 }
 
 TEST(PastedText, FlagRaisedBeforehandLeavesTheWorld) {
