@@ -57,9 +57,11 @@ private:
     static constexpr qsizetype kShown = 60;
     char16_t shown_[kShown + 1] = {};
     qsizetype shown_size_ = 0;
+    bool shown_more_ = false;  // more than white space came after it
     bool control_ = false;  // in any line so far
     bool seen_bang_ = false;
     QString odd_row_;  // the first row that held other characters
+    bool odd_row_cut_ = false;  // and it went on past what was kept of it
 };
 
 // The characters of a plaintext row: "O", and what the plaintext reader
@@ -109,12 +111,16 @@ void ReaderSniffer::feedLowered(QStringView lowered) {
 }
 
 void ReaderSniffer::keepShown(QStringView part) {
-    for (qsizetype i = 0; i < part.size() && shown_size_ <= kShown; ++i)
+    qsizetype i = 0;
+    for (; i < part.size() && shown_size_ <= kShown; ++i)
         shown_[shown_size_++] = part[i].unicode();
+    // Past what is kept, only whether more than white space follows counts.
+    for (; i < part.size() && !shown_more_; ++i)
+        shown_more_ = !part[i].isSpace();
 }
 
 QString ReaderSniffer::prose() const {
-    if (odd_row_.size() <= kShown)
+    if (odd_row_.size() <= kShown && !odd_row_cut_)
         return odd_row_;
     return odd_row_.left(kShown).trimmed() + u'\u2026';
 }
@@ -123,8 +129,10 @@ std::pair<ContentVerdict, const PatternFormat*> ReaderSniffer::decide() {
     header_.endLine();
     const bool row = *kind_ == ContentLine::Kind::Row;
     const bool after_odd_row = !odd_row_.isEmpty();
-    if (row && odd_ && odd_row_.isEmpty())
+    if (row && odd_ && odd_row_.isEmpty()) {
         odd_row_ = QString::fromUtf16(shown_, shown_size_).trimmed();
+        odd_row_cut_ = shown_more_;
+    }
     const ContentLine line{
         .kind = *kind_,
         .first = !seen_line_,
@@ -155,6 +163,7 @@ std::pair<ContentVerdict, const PatternFormat*> ReaderSniffer::endLine() {
     header_ = RendallHeader();
     head_size_ = 0;
     shown_size_ = 0;
+    shown_more_ = false;
     star_ = big_o_ = odd_ = false;
     return decided;
 }

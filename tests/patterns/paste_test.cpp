@@ -128,6 +128,11 @@ const char kLongLineRefused[] =
     "The pasted text is not a pattern: the line \"On Monday Our Office in Oslo will be closed, and on Tuesday\u2026\" "
     "is not a row of cells.";
 
+// Cut where a space follows its 60th character: still shown as cut.
+const char16_t kLineCutAtASpace[] = u"AbcdefghijAbcdefghijAbcdefghijAbcdefghijAbcdefghijAbcdefghij and on\nOO\n";
+const char kLineCutAtASpaceRefused[] =
+    "The pasted text is not a pattern: the line \"AbcdefghijAbcdefghijAbcdefghijAbcdefghijAbcdefghijAbcdefghij\u2026\" is not a row of cells.";
+
 INSTANTIATE_TEST_SUITE_P(Texts, PastedNonPattern,
                          testing::Values(NotAPattern{"Empty", u"", "The pasted text is empty."},
                                          NotAPattern{"OneLetter", u"a", kNoCell},
@@ -151,6 +156,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, PastedNonPattern,
                                          NotAPattern{"WordsBeforeRows", u"Hello world\nOO\n", kHelloRefused},
                                          NotAPattern{"WordsAfterComment", u"!Name: x\n  Hello world \n.O\n", kHelloRefused},
                                          NotAPattern{"LongLine", kLongLine, kLongLineRefused},
+                                         NotAPattern{"LongLineCutAtASpace", kLineCutAtASpace, kLineCutAtASpaceRefused},
                                          // Found by the fuzzer: the notice quotes the line as it stands.
                                          NotAPattern{"LineThatSaysNoLiveCell", u"....\nno live cell.\n.O*..\n",
                                                      kNoLiveCellLineRefused}),
