@@ -12,11 +12,16 @@ namespace Tessarin {
 
 // What the worker is asked to do. Set gives a command string: "<random>",
 // "<clear>" or the full path of a pattern file. A file dropped on the window
-// and pasted or dropped text come with their own kind.
+// (or copied and pasted), pasted text and dropped text come with their own
+// kind.
 struct Command {
-    enum class Kind { Named, DroppedFile, Text };
+    enum class Kind { Named, DroppedFile, Text, DroppedText };
     Kind kind = Kind::Named;
     QString value;
+    // Text given as HTML only, as some pages copy a pattern: the worker reads
+    // the text it shows (working that out takes long for large HTML, so not
+    // on the window's thread).
+    bool html = false;
 };
 
 // A put replaces whatever is still pending; take() empties the slot in the
@@ -26,6 +31,14 @@ public:
     void put(Command command) {
         std::lock_guard lock(mutex_);
         pending_ = std::move(command);
+        give_way_.store(true);
+    }
+    // Drops what is pending and makes whatever runs give way, so that the
+    // text of a paste about to be replaced is freed before the next is read.
+    void withdraw() {
+        std::optional<Command> dropped;
+        std::lock_guard lock(mutex_);
+        dropped = std::exchange(pending_, std::nullopt);
         give_way_.store(true);
     }
     std::optional<Command> take() {

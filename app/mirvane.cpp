@@ -2,9 +2,11 @@
 
 #include "cells_file.h"
 #include "life.h"
+#include "load_notice.h"
 #include "loading_sign.h"
 #include "pace_controls.h"
 #include "pattern_library.h"
+#include "pattern_offer.h"
 #include "pattern_tree.h"
 
 #include <QAction>
@@ -19,7 +21,6 @@
 #include <QPaintEvent>
 #include <QPushButton>
 #include <QTreeWidget>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <vector>
@@ -202,33 +203,41 @@ void Mirvane::Mirvane_Load() {
     worker = std::make_unique<BackgroundThread>([state = worker_state] { state->worker_calc(); });
 }
 
-// Whatever the clipboard holds goes to the worker, an empty clipboard too:
-// the worker says why it is not a pattern, as for any other load.
+// Keys pressed while the clipboard was being read wait in the queue; the one
+// read after them answers them all, since each would load what the
+// clipboard holds then.
 void Mirvane::Form1_Paste() {
-    const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
-    worker_state->post(command_from(clipboard).value_or(Command{Command::Kind::Text, QString()}));
+    if (paste_queued) return;
+    paste_queued = true;
+    QMetaObject::invokeMethod(this, &Mirvane::paste_clipboard, Qt::QueuedConnection);
+}
+
+// A paste replaces whatever was pending or loading, so both go first: the
+// text of a replaced paste is freed before the next is read.
+void Mirvane::paste_clipboard() {
+    paste_queued = false;
+    worker_state->withdraw();
+    take_offer(read_offer(QGuiApplication::clipboard()->mimeData(), OfferedBy::Paste));
 }
 
 void Mirvane::Form1_DragEnter(QDragEnterEvent* event) {
-    if (command_from(event->mimeData())) event->acceptProposedAction();
+    if (offers_pattern(event->mimeData())) event->acceptProposedAction();
 }
 
 void Mirvane::Form1_DragDrop(QDropEvent* event) {
-    if (std::optional<Command> command = command_from(event->mimeData())) {
-        worker_state->post(*command);
-        event->acceptProposedAction();
-    }
+    worker_state->withdraw();
+    const PatternOffer offer = read_offer(event->mimeData(), OfferedBy::Drop);
+    take_offer(offer);
+    if (offer.command) event->acceptProposedAction();
 }
 
-// A file (the first local one among the URLs) is loaded as a dropped file,
-// text as a paste. Links elsewhere (a browser's) are not ours to fetch.
-std::optional<Command> Mirvane::command_from(const QMimeData* data) {
-    if (!data) return std::nullopt;
-    const QList<QUrl> urls = data->urls();
-    for (const QUrl& url : urls)
-        if (url.isLocalFile()) return Command{Command::Kind::DroppedFile, url.toLocalFile()};
-    if (!urls.isEmpty() || !data->hasText()) return std::nullopt;
-    return Command{Command::Kind::Text, data->text()};
+// What is no pattern at all is said at once; the worker says why a text or
+// a file is not one.
+void Mirvane::take_offer(const PatternOffer& offer) {
+    if (offer.command)
+        worker_state->post(*offer.command);
+    else
+        show_load_failure(this, offer.refusal);
 }
 
 void Mirvane::showEvent(QShowEvent* event) {

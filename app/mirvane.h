@@ -14,7 +14,6 @@
 class QDragEnterEvent;
 class QDragMoveEvent;
 class QDropEvent;
-class QMimeData;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -23,6 +22,7 @@ namespace Tessarin {
 
 class LoadingSign;
 struct PatternNode;
+struct PatternOffer;
 
 class Mirvane : public QWidget {
     Q_OBJECT
@@ -75,10 +75,12 @@ private:
     void build_panel();
     void fill_tree();
     void accept_patterns();
-    static std::optional<Command> command_from(const QMimeData* data);
+    void paste_clipboard();
+    void take_offer(const PatternOffer& offer);
     static QTreeWidgetItem* make_item(const PatternNode& node);
 
     bool loaded = false;
+    bool paste_queued = false;  // a paste's read of the clipboard is queued
     qreal surface_ratio = 0;  // the device-pixel ratio the surface was made for
     std::unique_ptr<BackgroundThread> worker;
 };

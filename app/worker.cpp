@@ -4,11 +4,12 @@
 
 #include "cells_file.h"
 #include "life.h"
+#include "load_notice.h"
 #include "step_control.h"
 
 #include <QFontMetricsF>
-#include <QMessageBox>
 #include <QMetaObject>
+#include <QTextDocumentFragment>
 #include <QWidget>
 
 #include <pthread.h>
@@ -50,20 +51,17 @@ void name_and_lower_this_thread() {
     setpriority(PRIO_PROCESS, tid, getpriority(PRIO_PROCESS, tid) + BELOW_NORMAL_NICE);
 }
 
-// Not modal: a modal notice would hold the window's close until answered.
-// Owned by the window, so it never keeps the program open on its own; a
-// later failure reuses a notice still open.
-void show_load_failure(QWidget* window, const QString& message) {
-    auto* box = window->findChild<QMessageBox*>("loadFailure", Qt::FindDirectChildrenOnly);
-    if (!box) {
-        box = new QMessageBox(QMessageBox::Warning, window->windowTitle(), QString(), QMessageBox::Ok, window);
-        box->setObjectName("loadFailure");
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->setWindowModality(Qt::NonModal);
-    }
-    box->setText("The pattern could not be loaded.\n\n" + message);
-    box->show();
-    box->raise();
+// The text that HTML shows, as a page would show it. HTML over the bound
+// of a paste is refused unread: its text could be as long, and working it
+// out takes seconds a megabyte.
+QString text_of_html(const Command& command, const LoadContext& load) {
+    static_assert(CellsFile::kMostPatternText == 64 * 1024 * 1024, "the message names the bound");
+    load.checkStop();
+    if (command.value.size() > CellsFile::kMostPatternText)
+        throw std::runtime_error(command.kind == Command::Kind::Text
+                                     ? "The pasted HTML is too long to be a pattern: over 64 MiB."
+                                     : "The dropped HTML is too long to be a pattern: over 64 MiB.");
+    return QTextDocumentFragment::fromHtml(command.value).toPlainText();
 }
 
 }  // namespace
@@ -210,7 +208,7 @@ bool CalculationWorker::process_cmd(const Command& command) {
 
 bool CalculationWorker::load(const Command& command) {
     *saved_world = *data1;
-    const bool text = command.kind == Command::Kind::Text;
+    const bool text = command.kind == Command::Kind::Text || command.kind == Command::Kind::DroppedText;
     WatchedLoad watched(loads, text ? QString() : command.value);
     const LoadContext context{.stop = &cmdstr.give_way(), .progress = &watched.progress()};
     try {
@@ -219,7 +217,8 @@ bool CalculationWorker::load(const Command& command) {
         else if (command.kind == Command::Kind::DroppedFile)
             CellsFile::OpenDroppedFile(command.value, context);
         else
-            CellsFile::OpenText(command.value, context);
+            CellsFile::OpenText(command.html ? text_of_html(command, context) : command.value, context,
+                                command.kind == Command::Kind::Text ? TextOrigin::Pasted : TextOrigin::Dropped);
     } catch (const LoadAbandoned&) {
         // Whatever runs next starts from the world the user last saw: a
         // load that then fails leaves that world, not half of this one.

@@ -63,6 +63,9 @@ public:
     // One generation more on a turn of its own, shown with its counter;
     // each request gets its own (the window stops the animation first).
     void next_generation() { next_requests.fetch_add(1); }
+    // Drops the pending command and stops the load in progress, which
+    // frees its text: a paste does so before it reads the clipboard.
+    void withdraw() { cmdstr.withdraw(); }
     int64_t generations() const { return steps.load(std::memory_order_relaxed); }
     void set_generations(int64_t count) { steps.store(count, std::memory_order_relaxed); }
     // The load in progress, for the window's loading sign.

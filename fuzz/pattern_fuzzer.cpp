@@ -1,6 +1,7 @@
 // Arbitrary bytes read as a pattern file by one reader, chosen by the first
 // byte, and compared cell for cell with the independent whole-text reading;
-// or pasted, to be read as one of the readers reads them or refused.
+// or pasted, to be read by the reader that the independent content rules
+// name, or refused for the reason they give.
 // Built twice: pattern_fuzzer reads the input as it is, pattern_fuzzer_long
 // (TESSARIN_FUZZ_LONG) stretches every input, repeating a short segment of
 // it past 65,536 characters, four or more of the stream's chunks, so that long
@@ -17,7 +18,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -60,26 +63,21 @@ QByteArray stretched(const QByteArray& input) {
 
 life_data2 expected;
 
-bool expected_by(const QByteArray& bytes, const char* extension) {
-    reference_reading(bytes, QString::fromLatin1(extension), expected);
-    return std::memcmp(&expected, data1, sizeof expected) == 0;
-}
-
-// The world of the plaintext or the Life reader, or a refusal; a text
-// refused for setting no cell sets none under one of them.
+// Read by the reader its content rule names, or refused for the reason
+// that rule and that reader's world give.
 void paste(const QByteArray& bytes) {
     const QString text = QString::fromUtf8(bytes);
-    const QByteArray utf8 = text.toUtf8();  // what the paste is read as
+    const std::optional<std::string> refusal = reference_paste(text, expected);
     try {
         Tessarin::CellsFile::OpenText(text);
     } catch (const Tessarin::LoadAbandoned&) {
         std::abort();
     } catch (const std::runtime_error& e) {
-        if (std::strstr(e.what(), "no live cell") == nullptr)
-            return;
-        data1->set_clear();
+        if (!refusal || e.what() != *refusal)
+            std::abort();
+        return;
     }
-    if (!expected_by(utf8, ".cells") && !expected_by(utf8, ".lif"))
+    if (refusal || std::memcmp(&expected, data1, sizeof expected) != 0)
         std::abort();
 }
 

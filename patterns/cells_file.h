@@ -24,6 +24,9 @@ struct PatternNode {
     std::vector<PatternNode> children;
 };
 
+// Where a text read by its content came from, as its messages name it.
+enum class TextOrigin { Pasted, Dropped };
+
 class CellsFile {
 public:
     // Clears the current grid and reads the file into it, with the reader
@@ -47,8 +50,9 @@ public:
     // empty, is over kMostPatternText, opens with control characters (binary
     // data) or sets no live cell, and LoadAbandoned when the stop flag is
     // raised midway. On a throw the grid may hold part of a pattern: the
-    // caller restores the world it saved.
-    static void OpenText(const QString& text, const LoadContext& load = {});
+    // caller restores the world it saved. The messages call it "the pasted
+    // text" or "the dropped text", as `origin` says.
+    static void OpenText(const QString& text, const LoadContext& load = {}, TextOrigin origin = TextOrigin::Pasted);
     // A dropped file: read as OpenFile reads it when its extension selects
     // a reader, otherwise by its content as OpenText reads a paste (at most
     // kMostPatternText bytes, and it must set a live cell). Only regular

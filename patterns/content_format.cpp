@@ -11,6 +11,7 @@
 #include <iterator>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 namespace Tessarin {
 
@@ -28,15 +29,19 @@ constexpr char16_t ascii_lower(char16_t c) {
 class ReaderSniffer {
 public:
     void feed(QStringView piece);
-    // The line has ended: the reader it asks for, if it decides.
-    const PatternFormat* endLine();
+    // The line has ended: the verdict of the first rule that decides, and
+    // its row of the table.
+    std::pair<ContentVerdict, const PatternFormat*> endLine();
     bool sawControl() const { return control_; }
+    // For a refusal: the first row that was no row of cells, cut short.
+    QString prose() const;
 
 private:
     static constexpr size_t kHead = 10;  // characters of a line that the rules see
 
     void feedLowered(QStringView lowered);
-    const PatternFormat* decide();
+    void keepShown(QStringView part);
+    std::pair<ContentVerdict, const PatternFormat*> decide();
 
     bool seen_line_ = false;  // a non-empty line has ended
     bool seen_row_ = false;   // a line that is neither empty nor "#" has ended
@@ -47,8 +52,23 @@ private:
     char16_t head_[kHead] = {};  // its first characters
     size_t head_size_ = 0;
     bool star_ = false, big_o_ = false;
+    bool odd_ = false;  // a character that no row of cells holds
+    // Its first characters as they stand, for the notice.
+    static constexpr qsizetype kShown = 60;
+    char16_t shown_[kShown + 1] = {};
+    qsizetype shown_size_ = 0;
+    bool shown_more_ = false;  // more than white space came after it
     bool control_ = false;  // in any line so far
+    bool seen_bang_ = false;
+    QString odd_row_;  // the first row that held other characters
+    bool odd_row_cut_ = false;  // and it went on past what was kept of it
 };
+
+// The characters of a plaintext row: "O", and what the plaintext reader
+// takes as dead and real files hold in rows.
+constexpr bool in_row_of_cells(char16_t c) {
+    return c == u'.' || c == u'O' || c == u'o' || c == u'*' || c == u' ' || c == u'\t' || c == u'\u00a0';
+}
 
 void ReaderSniffer::feed(QStringView piece) {
     if (!kind_) {
@@ -68,10 +88,12 @@ void ReaderSniffer::feed(QStringView piece) {
             const char16_t c = part[i].unicode();
             star_ |= c == u'*';
             big_o_ |= c == u'O';
+            odd_ |= !in_row_of_cells(c);
             control_ |= c < u' ' && (c < u'\t' || c > u'\r');
             lowered[i] = ascii_lower(c);
         }
         feedLowered(QStringView(lowered, part.size()));
+        keepShown(part);
         piece = piece.mid(part.size());
     }
 }
@@ -88,8 +110,29 @@ void ReaderSniffer::feedLowered(QStringView lowered) {
         head_[head_size_++] = lowered[i].unicode();
 }
 
-const PatternFormat* ReaderSniffer::decide() {
+void ReaderSniffer::keepShown(QStringView part) {
+    qsizetype i = 0;
+    for (; i < part.size() && shown_size_ <= kShown; ++i)
+        shown_[shown_size_++] = part[i].unicode();
+    // Past what is kept, only whether more than white space follows counts.
+    for (; i < part.size() && !shown_more_; ++i)
+        shown_more_ = !part[i].isSpace();
+}
+
+QString ReaderSniffer::prose() const {
+    if (odd_row_.size() <= kShown && !odd_row_cut_)
+        return odd_row_;
+    return odd_row_.left(kShown).trimmed() + u'\u2026';
+}
+
+std::pair<ContentVerdict, const PatternFormat*> ReaderSniffer::decide() {
     header_.endLine();
+    const bool row = *kind_ == ContentLine::Kind::Row;
+    const bool after_odd_row = !odd_row_.isEmpty();
+    if (row && odd_ && odd_row_.isEmpty()) {
+        odd_row_ = QString::fromUtf16(shown_, shown_size_).trimmed();
+        odd_row_cut_ = shown_more_;
+    }
     const ContentLine line{
         .kind = *kind_,
         .first = !seen_line_,
@@ -99,24 +142,30 @@ const PatternFormat* ReaderSniffer::decide() {
         .life106_title = !seen_line_ && title_.matched(),
         .star = star_,
         .big_o = big_o_,
+        .cells_only = !odd_,
+        .after_bang = seen_bang_,
+        .after_odd_row = after_odd_row,
     };
     for (const PatternFormat& format : kPatternFormats)
-        if (format.content_rule(line) == ContentVerdict::Picks)
-            return &format;
-    return nullptr;
+        if (const ContentVerdict verdict = format.content_rule(line); verdict != ContentVerdict::Undecided)
+            return {verdict, &format};
+    return {ContentVerdict::Undecided, nullptr};
 }
 
-const PatternFormat* ReaderSniffer::endLine() {
+std::pair<ContentVerdict, const PatternFormat*> ReaderSniffer::endLine() {
     if (!kind_)
-        return nullptr;
-    const PatternFormat* format = decide();
+        return {ContentVerdict::Undecided, nullptr};
+    const auto decided = decide();
     seen_line_ = true;
     seen_row_ |= kind_ != ContentLine::Kind::Hash;
+    seen_bang_ |= kind_ == ContentLine::Kind::Bang;
     kind_.reset();
     header_ = RendallHeader();
     head_size_ = 0;
-    star_ = big_o_ = false;
-    return format;
+    shown_size_ = 0;
+    shown_more_ = false;
+    star_ = big_o_ = odd_ = false;
+    return decided;
 }
 
 }  // namespace
@@ -128,13 +177,16 @@ ContentChoice reader_for_content(PatternStream& sr) {
         sniffer.feed(piece.text);
         // Binary data need not be read to a line end, which it may lack.
         if (sniffer.sawControl())
-            return {nullptr, ContentChoice::Refusal::Binary};
+            return {.format = nullptr, .refusal = ContentChoice::Refusal::Binary};
         if (!piece.last)
             continue;
-        if (const PatternFormat* format = sniffer.endLine())
-            return {format};
+        const auto [verdict, format] = sniffer.endLine();
+        if (verdict == ContentVerdict::Picks)
+            return {.format = format};
+        if (verdict == ContentVerdict::Refuses)
+            return {.format = nullptr, .refusal = ContentChoice::Refusal::Prose, .prose = sniffer.prose()};
     }
-    return {&kUndecidedFormat};
+    return {.format = &kUndecidedFormat};
 }
 
 }  // namespace Tessarin

@@ -3,6 +3,8 @@
 namespace Tessarin {
 
 ContentVerdict life_content_rule(const ContentLine& line) {
+    if (line.after_bang)
+        return ContentVerdict::Undecided;
     const bool header_line = line.first || (line.kind == ContentLine::Kind::Row && line.after_hash_only);
     if ((header_line && line.rle_header) || (line.first && line.life106_title))
         return ContentVerdict::Picks;
@@ -20,8 +22,9 @@ ContentVerdict life_content_rule(const ContentLine& line) {
 }
 
 ContentVerdict plaintext_content_rule(const ContentLine& line) {
-    const bool picks = line.kind == ContentLine::Kind::Bang || (line.kind == ContentLine::Kind::Row && line.big_o);
-    return picks ? ContentVerdict::Picks : ContentVerdict::Undecided;
+    if (line.kind != ContentLine::Kind::Row || !(line.after_bang || line.big_o))
+        return ContentVerdict::Undecided;
+    return line.cells_only && !line.after_odd_row ? ContentVerdict::Picks : ContentVerdict::Refuses;
 }
 
 }  // namespace Tessarin

@@ -2,9 +2,10 @@
 // The content rules: how each reader's row in the table (pattern_formats.h)
 // tells, from one line of a text whose extension says nothing, whether the
 // text is in its format. reader_for_content (content_format.h) trims each
-// line, gathers what the rules look at into a ContentLine, and asks the
-// rules in the table's order; the first that picks its reader decides. A
-// line that no rule picks decides nothing, and the next line is asked.
+// line, gathers what the rules look at into a ContentLine (with what the
+// lines before it were), and asks the rules in the table's order; the first
+// that picks its reader, or refuses the text as no pattern, decides. A line
+// that no rule decides on decides nothing, and the next line is asked.
 
 #include <string_view>
 
@@ -24,18 +25,28 @@ struct ContentLine {
     bool life106_title;  // it is "#Life 1.06" in any case; looked at on the first line only
     bool star;           // it holds a "*"
     bool big_o;          // it holds an "O"
+    // It holds only a plaintext row's characters: ".", "O", and what the
+    // plaintext reader takes as dead ("o", "*", white space).
+    bool cells_only;
+    bool after_bang;      // a "!" line came before it
+    bool after_odd_row;   // a row before it held other characters
 };
 
-enum class ContentVerdict { Undecided, Picks };
+// Refuses: the text is in no format (prose, such as a letter).
+enum class ContentVerdict { Undecided, Picks, Refuses };
 
 using ContentRule = ContentVerdict (*)(const ContentLine& line);
 
 // The Life reader's, which finds RLE and Life 1.06 itself: an RLE header
 // where that reader looks for one (the first line, or the first row after
 // "#" lines), the Life 1.06 title on the first line, a "#P" or "#Life 1.05"
-// line, or a row that holds a "*" and no "O".
+// line, or a row that holds a "*" and no "O"; nothing after a "!" line,
+// which only plaintext has.
 ContentVerdict life_content_rule(const ContentLine& line);
-// The plaintext reader's: a "!" line, or a row that holds an "O".
+// The plaintext reader's: the first row after "!" lines, or a row that
+// holds an "O", if it is a row of cells and no row before it held other
+// characters. Otherwise the text is prose: a letter's capital O's are no
+// cells.
 ContentVerdict plaintext_content_rule(const ContentLine& line);
 
 }  // namespace Tessarin

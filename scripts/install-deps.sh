@@ -18,8 +18,9 @@ packages=(
   clang libclang-rt-14-dev
   # end-to-end: a real X server, clicks, screenshots
   xvfb xauth xdotool imagemagick x11-utils
-  # the clipboard filled from the command line, to paste into the window
-  xclip
+  # the clipboard filled from the command line, to paste into the window, and
+  # Xlib for the test's clipboard owner that never answers
+  xclip libx11-dev
   # a real window manager, to close the window as a user does
   openbox wmctrl
   # the window on Wayland: Qt's plugin, and a headless compositor with its screenshooter

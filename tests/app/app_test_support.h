@@ -51,6 +51,11 @@ public:
     int pace() const { return worker_state->pace(); }
     void set_pace(int generations_a_second) { worker_state->set_pace(generations_a_second); }
     void next_generation() { worker_state->next_generation(); }
+    // The worker's thread has returned, dropping its share of the state, so
+    // it paints nothing more. (The thread starts when the window shows.)
+    bool worker_ended() const { return worker_state.use_count() == shares_without_worker; }
+    // Text as a paste gives it, straight to the worker.
+    void post_text(const QString& text) { worker_state->post({Tessarin::Command::Kind::Text, text}); }
 
     Tessarin::TurnOutcome worker_turn(Tessarin::WorkerPace& pace, Tessarin::WorkerClock& clock) {
         return worker_state->worker_turn(pace, clock);
@@ -87,6 +92,29 @@ public:
             if (group->child(i)->text(0) == text) return group->child(i);
         return nullptr;
     }
+
+    // Waits until a frame that the worker ends after now has been painted,
+    // shown or not: true at once after the turn that ran a command, or
+    // false after `timeout_ms`, which only a hung worker reaches. Each frame
+    // asks the window for a repaint, one request in flight at a time; the
+    // one on its way now may come from an earlier frame, the next comes
+    // from a frame that ended later. The notice of a failed load is the only
+    // other call the worker sends the window: wait for it first, since one
+    // arriving during the wait would count as a frame.
+    bool frame_painted_after_now(int timeout_ms = 20000) {
+        const int from = calls_from_worker;
+        return QTest::qWaitFor([&] { return calls_from_worker >= from + 2; }, timeout_ms);
+    }
+
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::MetaCall) ++calls_from_worker;
+        return Mirvane::event(event);
+    }
+
+private:
+    int calls_from_worker = 0;  // queued calls delivered to the window
+    const long shares_without_worker = worker_state.use_count();
 };
 
 // Reads advance the time by `per_read` (by default a whole frame period, so

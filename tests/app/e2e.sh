@@ -27,13 +27,8 @@ first_size="${WIDTH}x$HEIGHT"
 [ "$(xdotool getwindowname "$wid")" = "Conway's Game of Life" ] || fail "window title"
 xprop -id "$wid" _NET_WM_NAME | grep -qF '"Conway'"'"'s Game of Life"' || fail "_NET_WM_NAME"
 
-settle 0.5
-shot idle1
+shot_until idle1 "no frame with the world in two colours and a lime label on black" frame_painted idle1
 panel idle1
-check_world_colours idle1
-crop idle1 205 5 200 12 label
-label_colours=$(colours "$shots/idle1-label.png")
-[[ $label_colours == *"$BLACK"* && $label_colours == *"$LIME"* ]] || fail "label is not lime on black: $label_colours"
 # The tails of the "g"s show below the digits' baseline (antialiased, so
 # mostly green short of lime), on black.
 crop idle1 205 17 200 3 label-tails
@@ -42,8 +37,7 @@ tail_colours=$(colours "$shots/idle1-label-tails.png")
   fail "the label's descenders are cut: $tail_colours"
 settle 0.3
 shot idle2
-world idle2
-[ "$(differing_pixels "$shots/idle1-world.png" "$shots/idle2-world.png")" = 0 ] || fail "the world moved while idle"
+world_same idle2 "$shots/idle1-world.png" || fail "the world moved while idle"
 note "idle: two world colours, lime label on black with its descenders, world still"
 
 # A fresh random world, so that the animation has plenty to change: the
@@ -51,74 +45,47 @@ note "idle: two world colours, lime label on black with its descenders, world st
 click "${TREE_FIRST_ROW[@]}"
 xdotool key --window "$wid" Right Down Down
 click "${SET[@]}"
-settle 0.3
-shot random
+shot_until random "<random> then Set did not change the world" world_differs random "$shots/idle2-world.png"
 check_world_colours random
-[ "$(differing_pixels "$shots/idle2-world.png" "$shots/random-world.png")" != 0 ] ||
-  fail "<random> then Set did not change the world"
 note "<random> then Set: a new world"
 
 # A soup can settle into still lifes and blinkers within the first second at
 # full speed, so "changing" is judged against the world before Start and by
 # the counter, which moves every eighth frame.
 click "${START[@]}"
-settle 0.15
-shot animating1
-settle 0.4
-shot animating2
+shot_until animating1 "the world did not change after Start" world_differs animating1 "$shots/random-world.png"
+crop animating1 205 5 200 12 label
+shot_until animating2 "the generation counter did not move while animating" \
+  label_differs animating2 "$shots/animating1-label.png"
 check_world_colours animating1
 check_world_colours animating2
-[ "$(differing_pixels "$shots/random-world.png" "$shots/animating1-world.png")" != 0 ] ||
-  fail "the world did not change after Start"
-crop animating1 205 5 200 12 label
-crop animating2 205 5 200 12 label
-[ "$(differing_pixels "$shots/animating1-label.png" "$shots/animating2-label.png")" != 0 ] ||
-  fail "the generation counter did not move while animating"
 note "animating: the world changes and the counter moves"
 
 click "${START[@]}"  # now reads Stop
-settle 0.4
-shot stopped1
-settle 0.3
-shot stopped2
-for name in stopped1 stopped2; do
-  world $name
-  crop $name 205 5 200 12 label
-done
-[ "$(differing_pixels "$shots/stopped1-world.png" "$shots/stopped2-world.png")" = 0 ] ||
-  fail "the world moved after Stop"
-[ "$(differing_pixels "$shots/stopped1-label.png" "$shots/stopped2-label.png")" = 0 ] ||
-  fail "the counter moved after Stop"
+shot_still stopped "the world or the counter kept moving after Stop"
 note "stopped: the world and the counter are still"
 
 # "<clear>" sits just below the group's first row.
 click "${TREE_FIRST_ROW[@]}"
 xdotool key --window "$wid" Down
 click "${SET[@]}"
-settle 0.4
-shot cleared
-check_world_colours cleared
-[ "$(colours "$shots/cleared-world.png")" = "$DEAD " ] || fail "<clear> left live cells"
+shot_until cleared "<clear> left live cells" world_all_dead cleared
 note "<clear> then Set: an empty world"
 
 # The last entry of the tree, every group on the way opened: the pattern file.
 click "${TREE_FIRST_ROW[@]}"
 xdotool key --window "$wid" End asterisk End
 click "${SET[@]}"
-settle 0.4
-shot pattern
+shot_until pattern "pattern file then Set did not show the row of three at row 100" \
+  world_shows pattern "100,100 101,100 102,100 "
 check_world_colours pattern
-alive=$(live_pixels_of "$shots/pattern-world.png" 1)
-if [ "$alive" = "100,100 101,100 102,100 " ]; then
-  note "pattern file then Set: the row of three at row 100"
-else
-  fail "pattern file then Set shows live cells at: ${alive:0:200}"
-fi
+note "pattern file then Set: the row of three at row 100"
 
 kill -0 "$pid" || fail "the program ended early"
 
 click "${START[@]}"
-settle 0.3
+crop pattern 205 5 200 12 label
+shot_until closing "the counter did not move after Start" label_differs closing "$shots/pattern-label.png"
 close_within_a_second "closed while animating"
 
 # A fresh start: Set on long.lif, closed while it loads.
@@ -135,8 +102,7 @@ close_within_a_second "closed while loading long.lif"
 # on this display, the same panel, the same ending.
 launch -reverse -style windows -platform offscreen -geometry 300x200+0+0 --no-such-option extra.cells
 [ "$WIDTH" = "${first_size%x*}" ] && [ "$HEIGHT" = "${first_size#*x}" ] || fail "arguments changed the size to ${WIDTH}x$HEIGHT"
-settle 0.5
-shot arguments
+shot_until arguments "no frame painted" frame_painted arguments
 panel arguments
 [ "$(differing_pixels "$shots/idle1-panel.png" "$shots/arguments-panel.png")" = 0 ] || fail "arguments changed the panel"
 
@@ -149,10 +115,7 @@ shot space
 crop space 205 5 200 12 label
 [ "$(differing_pixels "$shots/arguments-label.png" "$shots/space-label.png")" = 0 ] || fail "Space at start-up started the animation"
 xdotool key Tab Return
-settle 0.5
-shot tab-return
-crop tab-return 205 5 200 12 label
-[ "$(differing_pixels "$shots/space-label.png" "$shots/tab-return-label.png")" != 0 ] || fail "Tab then Enter did not start the animation"
+shot_until tab-return "Tab then Enter did not start the animation" label_differs tab-return "$shots/space-label.png"
 note "keys: the tree has the focus at start, Tab then Enter starts"
 close_within_a_second "started with arguments"
 
@@ -160,27 +123,23 @@ close_within_a_second "started with arguments"
 # message and leaves the world as it was; the program still obeys and closes.
 launch
 rm "$work/cells/late.cells" && mkfifo "$work/cells/late.cells"
-settle 0.3
-shot before-fifo
-world before-fifo
+shot_until before-fifo "no frame painted" frame_painted before-fifo
 click "${TREE_FIRST_ROW[@]}"
 xdotool key --window "$wid" Down
 click "${SET[@]}"
 wait_for_notice
-settle 0.3
 shot fifo-message
 xdotool windowactivate --sync "$message" key Return  # the message has the focus
-settle 0.3
-shot fifo
-world fifo
-[ "$(differing_pixels "$shots/before-fifo-world.png" "$shots/fifo-world.png")" = 0 ] || fail "the FIFO changed the world"
+notice_gone() { ! xdotool search --onlyvisible --pid "$pid" --name "^Conway's Game of Life\$" | grep -vqx "$wid"; }
+for _ in $(seq 200); do notice_gone && break; sleep 0.1; done
+notice_gone || fail "the notice did not close on Return"
+# The frame after the refused load was painted before the notice showed;
+# the part of the world the notice covered is painted again as it goes.
+shot_until fifo "the FIFO changed the world" world_same fifo "$shots/before-fifo-world.png"
 click "${TREE_FIRST_ROW[@]}"
 xdotool key --window "$wid" Right Down
 click "${SET[@]}"
-settle 0.4
-shot after-fifo
-check_world_colours after-fifo
-[ "$(colours "$shots/after-fifo-world.png")" = "$DEAD " ] || fail "<clear> after the FIFO's message was not carried out"
+shot_until after-fifo "<clear> after the FIFO's message was not carried out" world_all_dead after-fifo
 note "a FIFO: a message, the world kept, the next command carried out"
 close_within_a_second "closed after the FIFO"
 
@@ -199,8 +158,7 @@ rm "$work/cells/late.cells" && printf 'O\n' >"$work/cells/late.cells"
 # Set during a load of minutes: the load is given up at once and the new
 # pattern shown; the loading line comes after half a second and goes.
 launch
-settle 0.3
-shot before-load
+shot_until before-load "no frame painted" frame_painted before-load
 sign_part before-load
 click "${TREE_FIRST_ROW[@]}"
 xdotool key --window "$wid" End Up Up Up
@@ -209,12 +167,9 @@ endless_open() { ls -l "/proc/$pid/fd" 2>/dev/null | grep -q 'endless\.cells'; }
 for _ in $(seq 100); do endless_open && break; sleep 0.02; done
 endless_open || fail "endless.cells is not being loaded"
 shot just-set  # within half a second of the Set: no loading sign yet
-settle 1.0
-shot loading
-sign_part loading
+sign_shown() { sign_part "$1" && [ "$(differing_pixels "$shots/before-load-sign.png" "$shots/$1-sign.png")" != 0 ]; }
+shot_until loading "no loading sign" sign_shown loading
 world loading
-[ "$(differing_pixels "$shots/before-load-sign.png" "$shots/loading-sign.png")" != 0 ] || fail "no loading sign after a second"
-world before-load
 [ "$(differing_pixels "$shots/before-load-world.png" "$shots/loading-world.png")" = 0 ] ||
   fail "the world changed while loading (the last picture painted should stay)"
 for name in just-set loading; do
@@ -232,11 +187,9 @@ while endless_open; do
   sleep 0.01
 done
 note "Set during a load: the load was given up $((($(date +%s%N) - start) / 1000000)) ms after the click"
-settle 0.4
-shot after-load
-sign_part after-load
-[ "$(alive_pixels after-load)" = "$(expected_pixels 1 OOO)" ] || fail "row.cells did not show after the given-up load"
-[ "$(differing_pixels "$shots/before-load-sign.png" "$shots/after-load-sign.png")" = 0 ] || fail "the loading sign stayed"
+shot_until after-load "row.cells did not show after the given-up load" world_shows after-load "$(expected_pixels 1 OOO)"
+sign_gone() { sign_part "$1" && [ "$(differing_pixels "$shots/before-load-sign.png" "$shots/$1-sign.png")" = 0 ]; }
+shot_until after-load "the loading sign stayed" sign_gone after-load
 note "Set during a load: row.cells shown, the loading sign came and went"
 
 # The deep pattern by keyboard: its directory opened whole, then down the
@@ -245,17 +198,21 @@ click "${TREE_FIRST_ROW[@]}"
 shot group-selected
 xdotool key --window "$wid" Down asterisk
 for _ in $(seq 12); do xdotool key --window "$wid" Down; done
-settle 0.3
-shot deep-selected
-crop deep-selected 3 82 194 456 tree
 crop group-selected 3 82 194 456 tree
-[ "$(differing_pixels "$shots/group-selected-tree.png" "$shots/deep-selected-tree.png")" != 0 ] || fail "the tree did not change"
+# The last of the keys taken: the tree changed, the deep entry highlighted
+# and its tree picture the same in two shots in a row.
+deep_shown() {
+  crop "$1" 3 82 194 456 tree
+  [ "$(differing_pixels "$shots/group-selected-tree.png" "$shots/$1-tree.png")" != 0 ] && [ -n "$(highlighted_rows "$1")" ] &&
+    [ -f "$shots/$1-previous-tree.png" ] && [ "$(differing_pixels "$shots/$1-previous-tree.png" "$shots/$1-tree.png")" = 0 ] &&
+    return 0
+  cp "$shots/$1-tree.png" "$shots/$1-previous-tree.png"
+  return 1
+}
+shot_until deep-selected "the tree did not show the deep entry selected" deep_shown deep-selected
 read -r deep_top deep_bottom <<<"$(highlighted_rows deep-selected)"
-[ -n "$deep_top" ] || fail "no highlighted row for the deep entry"
 click "${SET[@]}"
-settle 0.4
-shot deep-loaded
-[ "$(alive_pixels deep-loaded)" = "$(expected_pixels 1 $'OO\nOO')" ] || fail "the deep pattern did not load by keyboard"
+shot_until deep-loaded "the deep pattern did not load by keyboard" world_shows deep-loaded "$(expected_pixels 1 $'OO\nOO')"
 note "the deep entry by keyboard: selected, shown sideways, loaded"
 
 # By mouse: row.cells loaded first, so the deep pattern shows anew; the tree
@@ -264,9 +221,7 @@ note "the deep entry by keyboard: selected, shown sideways, loaded"
 click "${TREE_FIRST_ROW[@]}"
 xdotool key --window "$wid" End
 click "${SET[@]}"
-settle 0.4
-shot row-again
-[ "$(alive_pixels row-again)" = "$(expected_pixels 1 OOO)" ] || fail "row.cells did not load again"
+shot_until row-again "row.cells did not load again" world_shows row-again "$(expected_pixels 1 OOO)"
 click "${TREE_FIRST_ROW[@]}"
 xdotool key --window "$wid" Home
 settle 0.2
@@ -274,20 +229,14 @@ shot tree-home
 crop tree-home 3 82 194 456 tree
 click $((3 + 180)) $((82 + 456 - 9))
 click $((3 + 180)) $((82 + 456 - 9))
-settle 0.2
-shot tree-paged
-crop tree-paged 3 82 194 456 tree
-[ "$(differing_pixels "$shots/tree-home-tree.png" "$shots/tree-paged-tree.png")" != 0 ] ||
-  fail "clicking the horizontal scroll bar did not scroll the tree"
+tree_differs() { crop "$1" 3 82 194 456 tree && [ "$(differing_pixels "$2" "$shots/$1-tree.png")" != 0 ]; }
+shot_until tree-paged "clicking the horizontal scroll bar did not scroll the tree" \
+  tree_differs tree-paged "$shots/tree-home-tree.png"
 click 100 $(((deep_top + deep_bottom) / 2))
-settle 0.2
-shot deep-clicked
-read -r clicked_top _ <<<"$(highlighted_rows deep-clicked)"
-[ "$clicked_top" = "$deep_top" ] || fail "the click did not select the deep entry (highlight at ${clicked_top:-none}, entry at $deep_top)"
+highlight_at() { read -r clicked_top _ <<<"$(highlighted_rows "$1")" && [ "$clicked_top" = "$2" ]; }
+shot_until deep-clicked "the click did not select the deep entry (entry at $deep_top)" highlight_at deep-clicked "$deep_top"
 click "${SET[@]}"
-settle 0.4
-shot deep-by-mouse
-[ "$(alive_pixels deep-by-mouse)" = "$(expected_pixels 1 $'OO\nOO')" ] || fail "the deep pattern did not load by mouse"
+shot_until deep-by-mouse "the deep pattern did not load by mouse" world_shows deep-by-mouse "$(expected_pixels 1 $'OO\nOO')"
 note "the deep entry by mouse: scrolled to, clicked, loaded"
 close_within_a_second "closed after the deep entry"
 
@@ -316,11 +265,13 @@ for factor in 1.5 2; do
   click "$(scaled "${TREE_FIRST_ROW[0]}")" "$(scaled "${TREE_FIRST_ROW[1]}")"
   xdotool key --window "$wid" End
   click "$(scaled "${SET[0]}")" "$(scaled "${SET[1]}")"
-  settle 0.5
-  shot "scale-$factor"
-  crop "scale-$factor" "$ox" "$oy" $((WIDTH - ox)) $((HEIGHT - oy)) world
-  found=$(live_pixels_of "$shots/scale-$factor-world.png" "$k")
-  [ "$found" = "$(expected_pixels "$k" "$checker")" ] || fail "scale $factor: live pixels ${found:0:300}"
+  scaled_world_shows() {
+    crop "$1" "$ox" "$oy" $((WIDTH - ox)) $((HEIGHT - oy)) world
+    found=$(live_pixels_of "$shots/$1-world.png" "$k")
+    [ "$found" = "$2" ]
+  }
+  shot_until "scale-$factor" "the checkerboard's live pixels at scale $factor" \
+    scaled_world_shows "scale-$factor" "$(expected_pixels "$k" "$checker")"
   # The world starts at its corner: the pixel row above it and the column
   # left of it hold none of its colours.
   crop "scale-$factor" "$ox" $((oy - 1)) 400 1 above

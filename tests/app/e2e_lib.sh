@@ -58,7 +58,68 @@ live_pixels_of() {
 }
 differing_pixels() { compare -metric AE "$1" "$2" null: 2>&1 || true; }
 click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; }
+# Only where nothing should change: long enough for a change to show (the
+# counter moves every eighth frame, about a quarter of a second).
 settle() { sleep "${1:-0.4}"; }
+
+# Photographs the screen as NAME until the command after MESSAGE holds on
+# it, a shot every tenth of a second; fails with MESSAGE after 20 seconds,
+# which only a hung or wrong program takes.
+shot_until() {
+  local name=$1 message=$2 deadline
+  shift 2
+  deadline=$(($(date +%s%N) + 20000000000))
+  while :; do
+    shot "$name"
+    "$@" && return 0
+    [ "$(date +%s%N)" -lt "$deadline" ] || fail "$name: $message"
+    sleep 0.1
+  done
+}
+# Two shots, NAME and NAME-later, SECONDS apart (0.3 unless given) whose
+# world and counter are the same: taken again until they are, as shot_until.
+shot_still() {
+  local name=$1 message=$2 gap=${3:-0.3} deadline n
+  deadline=$(($(date +%s%N) + 20000000000))
+  while :; do
+    shot "$name"
+    sleep "$gap"
+    shot "$name-later"
+    for n in "$name" "$name-later"; do
+      world "$n"
+      crop "$n" 205 5 200 12 label
+    done
+    [ "$(differing_pixels "$shots/$name-world.png" "$shots/$name-later-world.png")" = 0 ] &&
+      [ "$(differing_pixels "$shots/$name-label.png" "$shots/$name-later-label.png")" = 0 ] && return 0
+    [ "$(date +%s%N)" -lt "$deadline" ] || fail "$name: $message"
+  done
+}
+
+# Conditions on a shot, for shot_until.
+# Only the two world colours inside the world.
+world_colours_only() {
+  world "$1"
+  local c
+  for c in $(colours "$shots/$1-world.png"); do
+    [ "$c" = "$ALIVE" ] || [ "$c" = "$DEAD" ] || return 1
+  done
+}
+# A frame painted: the world in its two colours, the counter lime on black.
+frame_painted() {
+  world_colours_only "$1" || return 1
+  crop "$1" 205 5 200 12 label
+  local found
+  found=$(colours "$shots/$1-label.png")
+  [[ $found == *"$BLACK"* && $found == *"$LIME"* ]]
+}
+# The world differs from the one in image $2.
+world_differs() { world "$1" && [ "$(differing_pixels "$2" "$shots/$1-world.png")" != 0 ]; }
+world_same() { world "$1" && [ "$(differing_pixels "$2" "$shots/$1-world.png")" = 0 ]; }
+# The counter differs from the one in image $2.
+label_differs() { crop "$1" 205 5 200 12 label && [ "$(differing_pixels "$2" "$shots/$1-label.png")" != 0 ]; }
+world_all_dead() { world "$1" && [ "$(colours "$shots/$1-world.png")" = "$DEAD " ]; }
+# The world's live cells are the pixels $2, listed near cell ($3 + 10, $3 + 10).
+world_shows() { [ "$(alive_pixels "$1" "${3:-90}")" = "$2" ]; }
 
 # Layout positions in the client area: button1 at (5+3, 5+3) inside panel2
 # inside panel1, button2 48 pixels lower, the tree's first row below them.

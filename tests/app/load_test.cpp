@@ -60,11 +60,8 @@ class LoadTest : public QObject, WindowFixture {
         window->post(path);
         QTRY_VERIFY(is_open_here(path));
     }
-    // The world in a frame painted after the worker's last command.
-    QImage settled_world() {
-        QTest::qWait(250);
-        return world_shown();
-    }
+    // Whether the world in a frame painted after now is `expected`.
+    bool world_still(const QImage& expected) { return window->frame_painted_after_now() && world_shown() == expected; }
 
 private slots:
     void init() { open_folder(); }
@@ -109,12 +106,13 @@ private slots:
         if (becomes == "link to /dev/null") QVERIFY(QFile::link("/dev/null", path));
         if (becomes.startsWith("link to") && becomes != "link to /dev/null") QVERIFY(QFile::link(aside, path));
 
-        const QImage before = settled_world();
+        QTRY_COMPARE(colours(world_shown()).size(), 2);  // the first frame, a random world
+        const QImage before = world_shown();
         window->press_set(leaf);
         QTRY_VERIFY(window->findChild<QMessageBox*>("loadFailure"));
         auto* message = window->findChild<QMessageBox*>("loadFailure");
         QVERIFY2(message->text().contains(path), qPrintable(message->text()));
-        QCOMPARE(settled_world(), before);
+        QVERIFY(world_still(before));
 
         // Still at the user's command once the message is read, and gone
         // promptly when closed.
@@ -142,7 +140,7 @@ private slots:
         write_file(row, "OOO\n");
         const QString endless = folder->path("cells/endless.cells");
         start_endless_load(endless);
-        const QImage before = settled_world();
+        const QImage before = world_shown();
         QVERIFY(colours(before).size() == 2);
 
         QElapsedTimer since_set;
@@ -150,10 +148,9 @@ private slots:
         window->press_set(command == "row.cells" ? window->find_leaf(row) : window->builtin(command));
         QTRY_VERIFY(!is_open_here(endless));
         const qint64 given_up_ms = since_set.elapsed();
-        const QImage after = settled_world();
-        if (command == "<clear>") QCOMPARE(colours(after), QSet<QRgb>{DEAD});
-        if (command == "<random>") QVERIFY(after != before && colours(after).size() == 2);
-        if (command == "row.cells") QCOMPARE(live_pixels(after), 3);
+        if (command == "<clear>") QTRY_COMPARE(colours(world_shown()), QSet<QRgb>{DEAD});
+        if (command == "<random>") QTRY_VERIFY(world_shown() != before && colours(world_shown()).size() == 2);
+        if (command == "row.cells") QTRY_COMPARE(live_pixels(world_shown()), 3);
         qInfo("load given up %lld ms after Set", given_up_ms);
     }
 
@@ -177,7 +174,7 @@ private slots:
         window->press_set(window->add_file_leaf("gone.cells", folder->path("cells/gone.cells")));
         QTRY_VERIFY(window->findChild<QMessageBox*>("loadFailure"));
         QVERIFY(!is_open_here(path));
-        QCOMPARE(settled_world(), before);
+        QVERIFY(world_still(before));
     }
 
     // A paste during a load of minutes gives it up at once; a paste that is
@@ -193,7 +190,7 @@ private slots:
         QFETCH(int, live);
         const QString endless = folder->path("cells/endless.cells");
         start_endless_load(endless);
-        const QImage before = settled_world();
+        const QImage before = world_shown();
         QGuiApplication::clipboard()->setText(text);
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
         QTest::keyClick(window->treeView1, Qt::Key_V, Qt::ControlModifier);
@@ -202,7 +199,7 @@ private slots:
             QTRY_COMPARE(live_pixels(world_shown()), live);
         } else {
             QTRY_VERIFY(window->findChild<QMessageBox*>("loadFailure"));
-            QCOMPARE(settled_world(), before);
+            QVERIFY(world_still(before));
         }
     }
 
@@ -212,7 +209,8 @@ private slots:
         QVERIFY(fifo.ok());
         open_window();
         window->show();
-        const QImage before = settled_world();
+        QTRY_COMPARE(colours(world_shown()).size(), 2);
+        const QImage before = world_shown();
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(folder->path("pipe.rle"))});
         QDragEnterEvent enter(QPoint(400, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -222,14 +220,16 @@ private slots:
         QApplication::sendEvent(window.get(), &dropped);
         QTRY_VERIFY(window->findChild<QMessageBox*>("loadFailure"));
         QVERIFY(window->findChild<QMessageBox*>("loadFailure")->text().contains("pipe.rle"));
-        QCOMPARE(settled_world(), before);
+        QVERIFY(world_still(before));
     }
 
     void the_world_shown_during_a_load_is_the_last_painted() {
         start_endless_load(folder->path("cells/endless.cells"));
         const QImage during = world_shown();
         QVERIFY(colours(during).size() == 2);  // the random world, not the cleared grid
-        QTest::qWait(700);
+        // Half a second into the load, with part of the file read.
+        QTRY_VERIFY(sign()->isVisible());
+        QTRY_VERIFY(!sign()->text().contains(": 0 bytes"));
         QCOMPARE(world_shown(), during);
     }
 
@@ -327,7 +327,7 @@ private slots:
         QTRY_VERIFY(is_open_here(path));
         const int let_go = BackgroundThread::left_running();
         QVERIFY(window->close());
-        QTest::qWait(300);
+        QTRY_VERIFY(window->worker_ended());  // the load given up, the turn over
         QVERIFY2(colours(world_shown()) == QSet<QRgb>{DEAD}, "a loaded world was painted after the close");
         window.reset();
         QCOMPARE(BackgroundThread::left_running(), let_go);

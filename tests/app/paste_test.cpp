@@ -11,9 +11,36 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QSignalSpy>
+#include <QThread>
 #include <QUrl>
 
+#include <functional>
+
 using namespace test_support;
+
+// A clipboard that records what it is asked. Under X11 each question is a
+// wait on the program that holds the clipboard, while asking for a format
+// it does not offer asks nothing of it: only offered formats are counted.
+class RecordingClipboard : public QMimeData {
+public:
+    mutable int formats_asked = 0;
+    mutable QStringList read;
+    std::function<void()> on_formats;  // what the program does when asked
+    bool silent = false;               // never answers: no formats, after Qt's wait
+
+    QStringList formats() const override {
+        ++formats_asked;
+        if (on_formats) on_formats();
+        return silent ? QStringList() : QMimeData::formats();
+    }
+
+protected:
+    QVariant retrieveData(const QString& format, QMetaType type) const override {
+        if (silent || !QMimeData::formats().contains(format)) return {};
+        read << format;
+        return QMimeData::retrieveData(format, type);
+    }
+};
 
 class PasteTest : public QObject, WindowFixture {
     Q_OBJECT
@@ -26,8 +53,12 @@ class PasteTest : public QObject, WindowFixture {
         turn();
         return snapshot();
     }
-    // The window's paste, as its keys trigger it (see the shortcut test).
-    void paste() { window->findChild<QAction*>("paste")->trigger(); }
+    // The window's paste, as its keys trigger it (see the shortcut test),
+    // and the read of the clipboard that it queues.
+    void paste() {
+        window->findChild<QAction*>("paste")->trigger();
+        QCoreApplication::sendPostedEvents(window.get(), QEvent::MetaCall);
+    }
     void paste(const QString& text) {
         QGuiApplication::clipboard()->setText(text);
         paste();
@@ -53,6 +84,12 @@ class PasteTest : public QObject, WindowFixture {
         return drop(&data);
     }
     QMessageBox* notice() { return window->findChild<QMessageBox*>("loadFailure"); }
+    QString notice_text() { return notice() ? notice()->text().section("\n\n", 1) : QString(); }
+    // The clipboard holds `data` (and owns it).
+    RecordingClipboard* hold(RecordingClipboard* data) {
+        QGuiApplication::clipboard()->setMimeData(data);
+        return data;
+    }
 
 private slots:
     void init() {
@@ -149,13 +186,17 @@ private slots:
     // What is not a pattern leaves the world as it was and says why.
     void what_is_not_a_pattern_leaves_the_world_data() {
         QTest::addColumn<QString>("text");
-        QTest::newRow("a letter") << "a";
-        QTest::newRow("an empty clipboard") << "";
-        QTest::newRow("only dead cells") << "!dead\n...\n.o.\n";
-        QTest::newRow("over the bound") << QString(Tessarin::CellsFile::kMostPatternText + 1, 'O');
+        QTest::addColumn<QString>("reason");
+        const QString no_cell = "The pasted text is not a pattern: no live cell is set.";
+        QTest::newRow("a letter") << "a" << no_cell;
+        QTest::newRow("an empty clipboard") << "" << "The clipboard is empty.";
+        QTest::newRow("only dead cells") << "!dead\n...\n.o.\n" << no_cell;
+        QTest::newRow("over the bound") << QString(Tessarin::CellsFile::kMostPatternText + 1, 'O')
+                                        << "The pasted text is too long to be a pattern: over 64 MiB.";
     }
     void what_is_not_a_pattern_leaves_the_world() {
         QFETCH(QString, text);
+        QFETCH(QString, reason);
         if (text.isEmpty())
             QGuiApplication::clipboard()->clear();
         else
@@ -165,8 +206,7 @@ private slots:
         turn();
         QCOMPARE(snapshot(), before);
         QTRY_VERIFY(notice());
-        const QString said = notice()->text();
-        QVERIFY2(said.size() > QString("The pattern could not be loaded.\n\n").size() + 5, qPrintable(said));
+        QCOMPARE(notice()->text(), "The pattern could not be loaded.\n\n" + reason);
     }
 
     // A file dropped on the window loads as Set on it would; one whose
@@ -209,12 +249,14 @@ private slots:
     }
     void a_dropped_file_that_is_no_pattern_leaves_the_world_data() {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("letters in a .rle") << "letters";
-        QTest::newRow("a directory") << "directory";
-        QTest::newRow("a missing file") << "missing";
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("letters in a .rle") << "letters" << "not a pattern: no live cell is set";
+        QTest::newRow("a directory") << "directory" << "not a regular file (a directory)";
+        QTest::newRow("a missing file") << "missing" << "No such file or directory";
     }
     void a_dropped_file_that_is_no_pattern_leaves_the_world() {
         QFETCH(QString, kind);
+        QFETCH(QString, reason);
         const QString path = folder->path("x.rle");
         if (kind == "letters") write_file(path, "hello\n");
         if (kind == "directory") QVERIFY(QDir().mkdir(path));
@@ -223,6 +265,142 @@ private slots:
         turn();
         QCOMPARE(snapshot(), before);
         QTRY_VERIFY(notice());
+        QCOMPARE(notice()->text(), "The pattern could not be loaded.\n\n" + path + ": " + reason);
+    }
+
+    // The prose letter: no row of cells, though it holds capital O's.
+    void a_letter_is_not_a_pattern_pasted_or_dropped() {
+        const QByteArray letter =
+            "Dear Olivia,\n\nOn Monday Our Office in Oslo will be closed. Oscar says OK.\nPlease tell Otto.\n\nYours,\nOO\n";
+        const World before = snapshot();
+        paste(QString::fromUtf8(letter));
+        turn();
+        QCOMPARE(snapshot(), before);
+        QTRY_COMPARE(notice_text(), QString("The pasted text is not a pattern: the line \"Dear Olivia,\" is not a row of cells."));
+        const QString path = folder->path("letter.txt");
+        write_file(path, letter);
+        QVERIFY(drop_file(path));
+        turn();
+        QCOMPARE(snapshot(), before);
+        QTRY_COMPARE(notice_text(), path + ": not a pattern: the line \"Dear Olivia,\" is not a row of cells");
+    }
+
+    // The notice names what the clipboard holds when it holds no text; the
+    // text of HTML is read as a pattern's.
+    void the_notice_names_what_the_clipboard_holds_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("an image") << "image" << "The clipboard holds no text: it holds an image.";
+        QTest::newRow("nothing") << "empty" << "The clipboard is empty.";
+        QTest::newRow("other data") << "other" << "The clipboard holds no text: it holds data of the kind \"application/x-colour\".";
+        QTest::newRow("empty HTML") << "no text in HTML" << "The pasted text is empty.";
+        QTest::newRow("a link") << "link" << "The clipboard holds a link, not a file on this computer.";
+    }
+    void the_notice_names_what_the_clipboard_holds() {
+        QFETCH(QString, kind);
+        QFETCH(QString, said);
+        auto* data = new QMimeData;
+        if (kind == "image") data->setImageData(QImage(4, 4, QImage::Format_RGB32));
+        if (kind == "other") data->setData("application/x-colour", "red");
+        if (kind == "no text in HTML") data->setHtml("<p> </p>");
+        if (kind == "link") data->setUrls({QUrl("https://example.org/glider.rle")});
+        QGuiApplication::clipboard()->setMimeData(data);
+        const World before = snapshot();
+        paste();
+        turn();
+        QCOMPARE(snapshot(), before);
+        QTRY_COMPARE(notice_text(), said);
+    }
+
+    // A pattern copied from a web page, as HTML only.
+    void the_text_of_html_is_pasted_data() {
+        QTest::addColumn<QString>("html");
+        QTest::newRow("RLE in <pre>") << "<html><body><pre>#N glider\nx = 3, y = 3\nbo$2bo$3o!\n</pre></body></html>";
+        QTest::newRow("plaintext in <pre>") << "<pre>!glider\n.O\n..O\nOOO</pre>";
+        QTest::newRow("RLE in paragraphs") << "<p>x = 3, y = 3</p><p>bo$2bo$<br>3o!</p>";
+    }
+    void the_text_of_html_is_pasted() {
+        QFETCH(QString, html);
+        auto* data = new QMimeData;
+        data->setHtml(html);
+        QGuiApplication::clipboard()->setMimeData(data);
+        paste();
+        turn();
+        QVERIFY2(!notice(), qPrintable(notice_text()));
+        QCOMPARE(population(), 5);
+    }
+
+    // Dropped text that is not a pattern says "dropped".
+    void dropped_text_that_is_no_pattern_says_dropped() {
+        QMimeData data;
+        data.setText("a");
+        QVERIFY(drop(&data));
+        turn();
+        QTRY_COMPARE(notice_text(), QString("The dropped text is not a pattern: no live cell is set."));
+    }
+
+    // The formats are asked for once, then only the one read; keys pressed
+    // before the read are answered by it.
+    void a_paste_asks_for_the_formats_once_and_reads_one_data_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("read");
+        QTest::newRow("text") << "text" << QStringList{"text/plain"};
+        QTest::newRow("UTF-8 text") << "utf-8" << QStringList{"text/plain;charset=utf-8"};
+        QTest::newRow("a file, and its path as text") << "file" << QStringList{"text/uri-list"};
+        QTest::newRow("HTML and an image") << "html" << QStringList{"text/html"};
+        QTest::newRow("an image") << "image" << QStringList{};
+    }
+    void a_paste_asks_for_the_formats_once_and_reads_one_data() {
+        QFETCH(QString, kind);
+        QFETCH(QStringList, read);
+        auto* data = hold(new RecordingClipboard);
+        const QString path = folder->path("copied.cells");
+        write_file(path, "OO\n");
+        if (kind == "text") data->setText("OO\n");
+        if (kind == "utf-8") data->setData("text/plain;charset=utf-8", "OO\n");
+        if (kind == "file") {
+            data->setUrls({QUrl::fromLocalFile(path)});
+            data->setText(path);
+        }
+        if (kind == "html" || kind == "image") data->setImageData(QImage(4, 4, QImage::Format_RGB32));
+        if (kind == "html") data->setHtml("<pre>OO</pre>");
+        for (int i = 0; i < 3; ++i) window->findChild<QAction*>("paste")->trigger();
+        QCoreApplication::sendPostedEvents(window.get(), QEvent::MetaCall);
+        QCOMPARE(data->formats_asked, 1);
+        QCOMPARE(data->read, read);
+        turn();
+        QCOMPARE(population(), kind == "image" ? 0 : 2);
+    }
+
+    // A program that holds the clipboard and never answers costs one wait
+    // (Qt's, here a second) and a notice that says so.
+    void a_clipboard_that_never_answers_is_asked_once() {
+        auto* data = hold(new RecordingClipboard);
+        data->setText("OO\n");
+        data->silent = true;
+        data->on_formats = [] { QThread::msleep(1000); };
+        const World before = snapshot();
+        paste();
+        QCOMPARE(data->formats_asked, 1);
+        QCOMPARE(data->read, QStringList());
+        QCOMPARE(snapshot(), before);
+        QTRY_COMPARE(notice_text(), QString("The program that holds the clipboard did not answer."));
+    }
+
+    // Before the clipboard is read, the paste it replaces is dropped, its
+    // text freed, and the load in progress told to give way.
+    void a_replaced_paste_is_freed_before_the_next_is_read() {
+        const QString replaced(1 << 20, u'O');
+        window->post_text(replaced);
+        QVERIFY(!replaced.isDetached());  // shared with the pending paste
+        auto* data = hold(new RecordingClipboard);
+        data->setText("OO\n");
+        bool freed = false;
+        data->on_formats = [&] { freed = replaced.isDetached() && !window->command_pending(); };
+        paste();
+        QVERIFY(freed);
+        turn();
+        QCOMPARE(population(), 2);
     }
 
     void what_carries_no_pattern_is_not_taken() {

@@ -5,6 +5,8 @@
 // worker's surface and from the window as Qt paints it.
 #include "app_test_support.h"
 
+#include <QFontMetricsF>
+#include <QPainter>
 #include <QResizeEvent>
 
 #include <cmath>
@@ -100,16 +102,27 @@ private slots:
         QCOMPARE(shown.pixel(device.bottomRight()), qRgb(0, 0, 0));
     }
 
-    // The counter's text drawn without a box, in the window's font at this
-    // ratio: every pixel it lights, the "g"'s tail included, lies inside
-    // the box, which stays above the world; and the window shows them all.
+    // The counter's text as a plain QPainter draws it, without a box or the
+    // worker's surface: lime over black in the window's font at this ratio,
+    // its top-left at (210, 5), that is its baseline the font's ascent lower.
+    QImage text_drawn_alone(const QString& text) {
+        QImage drawn(QSize(int(std::ceil(420 * ratio)), int(std::ceil(60 * ratio))), QImage::Format_BGR888);
+        drawn.fill(Qt::black);
+        QPainter painter(&drawn);
+        painter.setTransform(QTransform::fromScale(ratio, ratio));
+        painter.setFont(window->font());
+        painter.setPen(QColor(0, 255, 0));
+        painter.drawText(QPointF(210, 5 + QFontMetricsF(window->font()).ascent()), text);
+        return drawn;
+    }
+
+    // Every pixel the text lights, the "g"'s tail included, lies inside the
+    // box, which stays above the world; and the worker's frame shows each
+    // of them as the plain drawing has it.
     void the_counter_box_holds_the_whole_text() {
         const QRect box = label_box(window->font());
         QVERIFY(box.top() == 5 && box.bottom() <= 19);
-        const QString text = "generation 0";
-        Tessarin::Surface free(QSize(420, 60), Qt::black, ratio);
-        free.draw_text(Tessarin::CalculationWorker::LABEL_TEXT_ORIGIN, text, window->font(), QColor(0, 255, 0));
-        const QImage drawn = free.image();
+        const QImage drawn = text_drawn_alone("generation 0");
         // The device pixels wholly inside the box.
         const QRect device_box(QPoint(std::ceil(box.left() * ratio), std::ceil(box.top() * ratio)),
                                QPoint(std::floor((box.right() + 1) * ratio) - 1, std::floor((box.bottom() + 1) * ratio) - 1));

@@ -180,14 +180,13 @@ private slots:
         window->show();
         QTRY_COMPARE(label(), expected_label(0, window->font()));
         QTest::mouseClick(window->button1, Qt::LeftButton);
-        QTRY_VERIFY(window->steps() > 0);
-        QTest::qWait(200);
+        QTRY_VERIFY(label() != expected_label(0, window->font()));
         QTest::mouseClick(window->button1, Qt::LeftButton);
         QCOMPARE(window->button1->text(), QString("Start"));
-        QTest::qWait(150);  // the frame being computed ends at its deadline
+        QVERIFY(window->frame_painted_after_now());  // the frame being computed ends at its deadline
         const int64_t stopped = window->steps();
         QTRY_COMPARE(label(), expected_label(stopped, window->font()));
-        QTest::qWait(250);
+        QVERIFY(window->frame_painted_after_now());  // a whole turn later
         QCOMPARE(window->steps(), stopped);
         QCOMPARE(label(), expected_label(stopped, window->font()));
     }

@@ -159,20 +159,29 @@ TEST_F(GridTest, SetRandomRepeatsAfterTheSameSeed) {
     EXPECT_TRUE(same_cells(first, *data1));
 }
 
-// Each word is ((r1 << 15 | r2) << 15) | r3 of three successive 15-bit
-// draws, word 0 first.
-TEST_F(GridTest, SetRandomBuildsWordsFromThreeDrawsInOrder) {
-    std::srand(2024);
-    std::vector<uint32_t> want(life_data2::INDEX_SUP);
-    for (uint32_t& word : want) {
-        const uint32_t r1 = uint32_t(std::rand()) & 0x7FFF;
-        const uint32_t r2 = uint32_t(std::rand()) & 0x7FFF;
-        const uint32_t r3 = uint32_t(std::rand()) & 0x7FFF;
-        word = (((r1 << 15) | r2) << 15) | r3;
-    }
+// Each cell alive with probability one half, independently: the share of
+// live cells over the grid, at each of a word's 32 bit positions and in
+// each row, and the share of cells equal to their right-hand neighbour, all
+// near one half (the bounds are six or more standard deviations wide).
+TEST_F(GridTest, SetRandomMakesEachCellAliveWithProbabilityOneHalf) {
     std::srand(2024);
     data1->set_random();
-    EXPECT_EQ(0, std::memcmp(want.data(), data1->data, sizeof data1->data));
+    std::vector<int> by_bit(32), by_row(1024);
+    int alive = 0, same_as_right = 0;
+    for (int w = 0; w < life_data2::INDEX_SUP; ++w)
+        for (int b = 0; b < 32; ++b) by_bit[b] += (data1->data[w] >> b) & 1;
+    for (int r = 0; r < 1024; ++r)
+        for (int c = 0; c < 1024; ++c) {
+            const bool cell = data1->get(r, c) != 0;
+            alive += cell;
+            by_row[r] += cell;
+            same_as_right += cell == (data1->get(r, (c + 1) & 1023) != 0);
+        }
+    const double cells = 1024.0 * 1024.0;
+    EXPECT_NEAR(alive / cells, 0.5, 0.003);
+    EXPECT_NEAR(same_as_right / cells, 0.5, 0.003);
+    for (int b = 0; b < 32; ++b) EXPECT_NEAR(by_bit[b] / double(life_data2::INDEX_SUP), 0.5, 0.02) << "bit " << b;
+    for (int r = 0; r < 1024; ++r) EXPECT_NEAR(by_row[r] / 1024.0, 0.5, 0.1) << "row " << r;
 }
 
 }  // namespace

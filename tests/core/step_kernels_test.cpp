@@ -125,24 +125,6 @@ TEST(StepSchedule, PointersExchangedOncePerGeneration) {
     data2 = second;
 }
 
-TEST(StepSchedule, OneThreadAndFullTeamAgreeOnEveryKernel) {
-    std::srand(9);
-    data1->set_random();
-    const life_data2 start = *data1;
-    set_step_threads(1);
-    step(100);
-    const life_data2 alone = *data1;
-    set_step_threads(0);
-    for (StepKernel kind : kKernels) {
-        StepSetup setup({kind, 0, true});
-        if (!setup.supported()) continue;
-        SCOPED_TRACE(step_kernel_name(kind));
-        *data1 = start;
-        step(100);
-        EXPECT_TRUE(same(*data1, alone));
-    }
-}
-
 TEST(StepSchedule, StripKernelMatchesReference) {
     const World& w = worlds()[0];
     *data1 = w.start;

@@ -1,8 +1,9 @@
 // Skipping settled tiles must never change a world: scripted runs, each
 // with its writes between calls, under every kernel, team and skipping
-// choice, against the same script run by the plain step (which the batch
-// table checks against the per-cell reference).
+// choice, against the same script run by the plain step, which is held to
+// the literal form of the step.
 #include "life.h"
+#include "literal_step.h"
 #include "step_setup.h"
 #include "step_skip.h"
 #include "world_helpers.h"
@@ -174,42 +175,65 @@ struct Record {
     std::vector<bool> exchanged;     // whether data1 is the other grid by then
 };
 
-Record run(const Script& script) {
+// The script with `advance(n)` for each call: step(n) unless told.
+Record run(const Script& script, const std::function<void(int)>& advance = [](int n) { step(n); }) {
     life_data2* const first = data1;
     Record record;
     script.start();
     for (const Move& move : script.moves) {
         if (move.write) move.write();
-        for (int i = 0; i < move.calls; ++i) step(move.batch);
+        for (int i = 0; i < move.calls; ++i) advance(move.batch);
         record.worlds.push_back(*data1);
         record.exchanged.push_back(data1 != first);
     }
     return record;
 }
 
+// The script run by the plain step, full team, on the kernel step() chose:
+// made once a test program, and held to the literal form by the test below.
+StepConfig recorded() { return {step_kernel(), 0, false}; }
 const Record& plain_record(const Script& script) {
     static std::map<std::string, Record> records;
     auto found = records.find(script.name);
     if (found == records.end()) {
-        StepSetup plain({step_kernel(), 0, false});
+        StepSetup plain(recorded());
         found = records.emplace(script.name, run(script)).first;
     }
     return found->second;
 }
 
+void expect_same_records(const Record& expected, const Record& got) {
+    for (size_t i = 0; i < expected.worlds.size(); ++i) {
+        ASSERT_TRUE(same_cells(expected.worlds[i], got.worlds[i])) << "after move " << i;
+        ASSERT_EQ(expected.exchanged[i], got.exchanged[i]) << "after move " << i;
+    }
+}
+
+// The record against the literal form of the step, which the step test holds
+// to the per-cell reference: strip by strip, exchanging the grids every
+// generation (on one thread: an OpenMP team costs more than it saves on
+// one strip each), so an odd batch leaves them exchanged as step() does.
+// Slower than step(), so once; every configuration is compared with the
+// record.
+TEST(StepSkipRecord, ThePlainStepFollowsTheLiteralStepThroughEveryScript) {
+    for (const Script& script : scripts()) {
+        SCOPED_TRACE(script.name);
+        const Record literal = run(script, [](int n) { literal_step(n, 1); });
+        expect_same_records(literal, plain_record(script));
+    }
+}
+
 class SkippingStep : public testing::TestWithParam<StepConfig> {};
 
 TEST_P(SkippingStep, FollowsThePlainStepThroughEveryScript) {
+    if (GetParam() == recorded()) GTEST_SKIP() << "the record's own configuration: held to the literal step above";
     for (const Script& script : scripts()) {
         SCOPED_TRACE(script.name);
         const Record& expected = plain_record(script);
         StepSetup setup(GetParam());
         if (!setup.supported()) GTEST_SKIP() << "this processor has no " << step_kernel_name(std::get<0>(GetParam()));
         const Record got = run(script);
-        for (size_t i = 0; i < expected.worlds.size(); ++i) {
-            ASSERT_TRUE(same_cells(expected.worlds[i], got.worlds[i])) << "after move " << i;
-            ASSERT_EQ(expected.exchanged[i], got.exchanged[i]) << "after move " << i;
-        }
+        expect_same_records(expected, got);
         if (std::get<2>(GetParam()) && script.settled_tiles >= 0) {
             EXPECT_LE(step_skip::last_active_tiles(), script.settled_tiles) << "the skipping never engaged";
         }

@@ -30,6 +30,11 @@ std::vector<int> run(TeamSizer& sizer, int most, const Machine& machine, int bat
 // A quiet machine: work shared perfectly, a little cost a thread.
 double quiet(int threads) { return 150e-6 / threads + 1e-6 * threads; }
 
+// A quiet machine where a thread costs more: 150/t + 3t is least at 7 and
+// the whole team (55) 30% slower, so a sizer must leave it; sizes 5 to 11
+// are within the margin of the best.
+double costly_threads(int threads) { return 150e-6 / threads + 3e-6 * threads; }
+
 // A machine whose processors are often taken away: beyond a few threads,
 // one of them is usually stopped in the middle of its rows.
 double shared_host(int threads) { return 150e-6 / threads + (threads > 4 ? 300e-6 * (threads - 4) : 0); }
@@ -48,7 +53,9 @@ TEST(TeamSizer, FindsTheFastestSize) {
         int best;
     };
     const Case cases[] = {
-        {"quiet machine", quiet, 15, 12},  // 150/t + t is least at 12
+        // 150/t + t is least at 12, only 2% below the whole team.
+        {"quiet machine", quiet, 15, 12},
+        {"costly threads", costly_threads, 15, 7},
         {"busy host", shared_host, 15, 4},
         {"one processor", quiet, 1, 1},
     };
@@ -56,12 +63,12 @@ TEST(TeamSizer, FindsTheFastestSize) {
         SCOPED_TRACE(c.name);
         TeamSizer sizer;
         const std::vector<int> sizes = run(sizer, c.most, c.machine, 40 * TeamSizer::kWindowBatches);
-        // Once settled, nearly every batch runs at a size within one probe
-        // step of the best, and the best wins over the probes.
+        // Once settled, nearly every batch runs at a size that no probe
+        // could beat by the margin: no slower than the best by more.
         const int late = 20 * TeamSizer::kWindowBatches;
         int near_best = 0;
         for (size_t i = late; i < sizes.size(); ++i)
-            near_best += std::abs(sizes[i] - c.best) <= std::max(1, c.best / 3);
+            near_best += c.machine(sizes[i]) <= TeamSizer::kMargin * c.machine(c.best);
         EXPECT_GE(near_best, 0.9 * (sizes.size() - late));
         for (int s : sizes) {
             EXPECT_GE(s, 1);

@@ -78,11 +78,19 @@ start_in() {
   pid=$!
   wid=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" --name "^Conway's Game of Life\$" | head -n 1)
   [ -n "$wid" ] || fail "no window appeared when started in $1"
-  sleep 0.5
-  eval "$(xdotool getwindowgeometry --shell "$wid")"  # X, Y
-  import -window root "$shots/$2.png"
-  # Inside the tree's frame: treeView1 lies at (3, 82), 194 x 456, in the client area.
-  convert "$shots/$2.png" -crop "190x452+$((X + 5))+$((Y + 84))" +repage "$shots/$2-tree.png"
+  # Until the tree shows a row of text, the same in two shots in a row.
+  local tree=$shots/$2-tree.png before=$shots/$2-tree-before.png
+  rm -f "$before"
+  for _ in $(seq 200); do
+    eval "$(xdotool getwindowgeometry --shell "$wid")"  # X, Y
+    import -window root "$shots/$2.png"
+    # Inside the tree's frame: treeView1 lies at (3, 82), 194 x 456, in the client area.
+    convert "$shots/$2.png" -crop "190x452+$((X + 5))+$((Y + 84))" +repage "$tree"
+    [ -f "$before" ] && [ "$(text_rows "$tree")" -gt 0 ] && same_pixels "$before" "$tree" && return 0
+    cp "$tree" "$before"
+    sleep 0.1
+  done
+  fail "the tree was not painted when started in $1"
 }
 # Prints how many rows of text the tree picture holds: runs of pixel rows
 # with anything darker than the background in them.

@@ -51,8 +51,11 @@ same_but_changelog() {
   local built=$work/tessarin_${want}_$arch.deb
   [ -f "$built" ] || fail "the $name built no $(basename "$built")"
   diff <(contents "$deb") <(contents "$built") || fail "the $name's files (>) differ from $version's (<)"
-  zcat "$work/contents/$(basename "$built")"/usr/share/doc/tessarin/changelog.Debian*.gz |
-    grep -q "^tessarin ($want)" || fail "the $name's changelog has no $want entry"
+  # Read whole before grep: grep -q leaving early would end zcat with
+  # SIGPIPE, which pipefail takes for a failure.
+  local entries
+  entries=$(zcat "$work/contents/$(basename "$built")"/usr/share/doc/tessarin/changelog.Debian*.gz)
+  grep -q "^tessarin ($want)" <<<"$entries" || fail "the $name's changelog has no $want entry"
   note "$name $want: builds, the same files and bytes as $version but for the changelog"
 }
 same_but_changelog binNMU "$version+b1" --bin-nmu "Rebuild against the same libraries."

@@ -94,6 +94,26 @@ TEST_F(Catalogue, GroupsFirstThenFilesSortedIgnoringCase) {
               "Z.Life -> cells/Z.Life\n");
 }
 
+// Names equal but for case are ordered by their exact code units, capitals
+// first, whatever order the file system lists them in.
+TEST_F(Catalogue, NamesDifferingOnlyInCaseAreTiedByExactName) {
+    for (const char* f : {"cells/glider.cells", "cells/Glider.cells", "cells/GLIDER.cells", "cells/gLider.cells",
+                          "cells/soup/a.cells", "cells/Soup/b.cells", "cells/SOUP/c.cells"})
+        make(QString::fromUtf8(f));
+    EXPECT_EQ(scan().toStdString(),
+              "built-in\n"
+              ":: SOUP ::\n"
+              "  c.cells -> cells/SOUP/c.cells\n"
+              ":: Soup ::\n"
+              "  b.cells -> cells/Soup/b.cells\n"
+              ":: soup ::\n"
+              "  a.cells -> cells/soup/a.cells\n"
+              "GLIDER.cells -> cells/GLIDER.cells\n"
+              "Glider.cells -> cells/Glider.cells\n"
+              "gLider.cells -> cells/gLider.cells\n"
+              "glider.cells -> cells/glider.cells\n");
+}
+
 TEST_F(Catalogue, SymlinkCycleEndsAndOtherLinksAreFollowed) {
     make("cells/loop/inner/x.cells");
     make("cells/shared/s.lif");

@@ -4,6 +4,8 @@
 #include "cells_file.h"
 #include "grid_probe.h"
 #include "life.h"
+#include "reference_reader.h"
+#include "stopped_midway.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,9 +16,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
-#include <chrono>
 #include <functional>
-#include <thread>
 
 using Tessarin::CellsFile;
 
@@ -80,18 +80,25 @@ TEST_P(RefusedFile, ThrowsNamingItAndLeavesTheWorld) {
 INSTANTIATE_TEST_SUITE_P(OpenFile, RefusedFile, ::testing::ValuesIn(kRefused),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Files that once broke a reader, or were made to: each must load under
-// every extension without failing.
+// Files that once broke a reader, or were made to: each loads under every
+// extension, an upper-case one too, with the cells the reference reading
+// of that extension gives.
 TEST(OpenFile, HostileFixturesLoadUnderEveryExtension) {
     const QDir fixtures(QStringLiteral(TESSARIN_FIXTURES_DIR));
     const QStringList names = fixtures.entryList(QDir::Files);
     ASSERT_FALSE(names.isEmpty());
     QTemporaryDir dir;
+    static life_data2 expected;
     for (const QString& name : names) {
+        QFile fixture(fixtures.filePath(name));
+        ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+        const QByteArray bytes = fixture.readAll();
         for (const char* ext : {".cells", ".lif", ".LIFE"}) {
             const QString copy = dir.filePath(name + ext);
             ASSERT_TRUE(QFile::copy(fixtures.filePath(name), copy));
             EXPECT_NO_THROW(CellsFile::OpenFile(copy)) << copy.toStdString();
+            reference_reading(bytes, QString::fromLatin1(ext).toLower(), expected);
+            EXPECT_EQ(live_cells(), live_cells(expected)) << copy.toStdString();
         }
     }
 }
@@ -116,13 +123,9 @@ TEST(OpenFile, FlagRaisedDuringALoadEndsIt) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     ASSERT_TRUE(file.write("O") == 1 && file.resize(qint64{64} << 30));
     file.close();
-    std::atomic<bool> abandon{false};
-    std::thread raiser([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        abandon = true;
-    });
-    EXPECT_THROW(CellsFile::OpenFile(path, {.stop = &abandon}), Tessarin::LoadAbandoned);
-    raiser.join();
+    expect_stopped_midway([&](const std::atomic<bool>& stop, Tessarin::LoadProgress& progress) {
+        CellsFile::OpenFile(path, {.stop = &stop, .progress = &progress});
+    }, qint64{64} << 30);
 }
 
 }  // namespace

@@ -49,6 +49,12 @@ INSTANTIATE_TEST_SUITE_P(
                {{511, 512}, {512, 513}, {513, 511}, {513, 512}, {513, 513}}},
         Pasted{"Life105OriginFirst", u"#P 0 0\n.*\n..*\n***", kGlider512},
         Pasted{"Life105XlifeComment", u"#O Someone\n#P\n.*\n..*\n***", kGlider512},
+        // A "#P" line asks for the Life reader, even before rows that look
+        // like plaintext ("O" is no cell to it), alone or after comments.
+        Pasted{"Life105OriginAlone", u"#P -1 -1\n*", {{511, 511}}},
+        Pasted{"Life105OriginThenPlaintextRows", u"#P 2 2\n#C c\nO.O\n*\n", {{515, 514}}},
+        Pasted{"Life105OriginAfterComment", u"#C c\n#P 2 2\nOO\n.*\n", {{515, 515}}},
+        Pasted{"Life105LowerCaseOrigin", u"#p 0 -3\nO*O\n", {{509, 513}}},
         Pasted{"Life105RowsOnly", u".*\n..*\n***", kGlider512},
         // Another program's header read as a data row, then rows with spaces.
         Pasted{"Life105AfterOddRow", u"G250X-8Y-2\n  *\n", {{513, 512}}},
@@ -73,7 +79,14 @@ INSTANTIATE_TEST_SUITE_P(
         Pasted{"CrRleAfterComments", u"#N Glider\r#C c\rx = 3, y = 3\rbo$2bo$3o!\r", kGliderRle},
         Pasted{"CrLife106", u"#Life 1.06\r1 0\r2 1\r0 2\r1 2\r2 2\r", kGlider512},
         // One letter O is a one-cell plaintext pattern.
-        Pasted{"OneLetterO", u"O", {{100, 100}}}),
+        Pasted{"OneLetterO", u"O", {{100, 100}}},
+        // What the plaintext reader takes as dead stays a row of cells.
+        Pasted{"PlaintextWithStarsAndLowerCaseO", u"*O\no.O\n", {{100, 101}, {101, 102}}},
+        Pasted{"PlaintextWithTabs", u"O\tO\n", {{100, 100}, {100, 102}}},
+        Pasted{"PlaintextWithTrailingSpaces", u".O  \n..O\t\nOOO \t\n", kGlider100},
+        Pasted{"PlaintextWithNoBreakSpace", u"O\u00a0O", {{100, 100}, {100, 102}}},
+        // A comment may say anything.
+        Pasted{"PlaintextAfterWordyComments", u"!Name: Olivia's glider\n!Oscar found it.\n.O\n..O\nOOO", kGlider100}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct NotAPattern {
@@ -102,6 +115,23 @@ TEST_P(PastedNonPattern, IsRefusedWithItsReason) {
 using namespace std::string_view_literals;
 const char kNoCell[] = "The pasted text is not a pattern: no live cell is set.";
 const char kControls[] = "The pasted text is not a pattern: it holds control characters.";
+const char16_t kLetter[] =
+    u"Dear Olivia,\n\nOn Monday Our Office in Oslo will be closed. Oscar says OK.\nPlease tell Otto.\n\nYours,\nOO\n";
+const char kLetterRefused[] = "The pasted text is not a pattern: the line \"Dear Olivia,\" is not a row of cells.";
+const char kOkRefused[] = "The pasted text is not a pattern: the line \"OK\" is not a row of cells.";
+const char kHelloRefused[] = "The pasted text is not a pattern: the line \"Hello world\" is not a row of cells.";
+const char kNoLiveCellLineRefused[] =
+    "The pasted text is not a pattern: the line \"no live cell.\" is not a row of cells.";
+// Shown cut to its first 60 characters.
+const char16_t kLongLine[] = u"On Monday Our Office in Oslo will be closed, and on Tuesday too, Oscar says.";
+const char kLongLineRefused[] =
+    "The pasted text is not a pattern: the line \"On Monday Our Office in Oslo will be closed, and on Tuesday\u2026\" "
+    "is not a row of cells.";
+
+// Cut where a space follows its 60th character: still shown as cut.
+const char16_t kLineCutAtASpace[] = u"AbcdefghijAbcdefghijAbcdefghijAbcdefghijAbcdefghijAbcdefghij and on\nOO\n";
+const char kLineCutAtASpaceRefused[] =
+    "The pasted text is not a pattern: the line \"AbcdefghijAbcdefghijAbcdefghijAbcdefghijAbcdefghijAbcdefghij\u2026\" is not a row of cells.";
 
 INSTANTIATE_TEST_SUITE_P(Texts, PastedNonPattern,
                          testing::Values(NotAPattern{"Empty", u"", "The pasted text is empty."},
@@ -114,9 +144,22 @@ INSTANTIATE_TEST_SUITE_P(Texts, PastedNonPattern,
                                          NotAPattern{"Life106WithoutTitle", u"1 2\n3 4\n", kNoCell},
                                          NotAPattern{"RleHeaderOnly", u"x = 3, y = 3\n", kNoCell},
                                          NotAPattern{"RleBodyOnly", u"bo$2bo$3o!", kNoCell},
+                                         // Read by the Life reader, for which "O" is no cell.
+                                         NotAPattern{"Life105OriginThenPlaintext", u"#P 0 0\nOO\n", kNoCell},
+                                         NotAPattern{"Life105OriginAfterComment", u"#C c\n#P 1 1\nO.O\n", kNoCell},
                                          // Binary data: the "O" bytes are no plaintext cells.
                                          NotAPattern{"NulCharacters", u"OO\0\0"sv, kControls},
-                                         NotAPattern{"BinaryBeforeTheRows", u"\x89PNG\r\n\x1a\nO"sv, kControls}),
+                                         NotAPattern{"BinaryBeforeTheRows", u"\x89PNG\r\n\x1a\nO"sv, kControls},
+                                         // Prose: letters where a row of cells would be.
+                                         NotAPattern{"Letter", kLetter, kLetterRefused},
+                                         NotAPattern{"WordWithCapitalO", u"OK\n", kOkRefused},
+                                         NotAPattern{"WordsBeforeRows", u"Hello world\nOO\n", kHelloRefused},
+                                         NotAPattern{"WordsAfterComment", u"!Name: x\n  Hello world \n.O\n", kHelloRefused},
+                                         NotAPattern{"LongLine", kLongLine, kLongLineRefused},
+                                         NotAPattern{"LongLineCutAtASpace", kLineCutAtASpace, kLineCutAtASpaceRefused},
+                                         // Found by the fuzzer: the notice quotes the line as it stands.
+                                         NotAPattern{"LineThatSaysNoLiveCell", u"....\nno live cell.\n.O*..\n",
+                                                     kNoLiveCellLineRefused}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // One text of the bound and a character, made once: refused at once over the
@@ -137,6 +180,19 @@ TEST(PastedText, OverTheBoundIsRefusedAndAtItIsRead) {
     expect_stopped_midway([&](const std::atomic<bool>& stop, Tessarin::LoadProgress& progress) {
         CellsFile::OpenText(text, {.stop = &stop, .progress = &progress});
     }, CellsFile::kMostPatternText);
+}
+
+// The odd character lies pieces past the line's start; the notice shows
+// only the line's start.
+TEST(PastedText, ProseFoundFarIntoALongLine) {
+    const QString text = QString(100000, u'.') + QStringLiteral("Ox\nOO\n");
+    try {
+        CellsFile::OpenText(text);
+        ADD_FAILURE() << "no exception";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("The pasted text is not a pattern: the line \"") +
+                                                   QString(60, u'.') + QStringLiteral("\u2026\" is not a row of cells."));
+    }
 }
 
 TEST(PastedText, FlagRaisedBeforehandLeavesTheWorld) {

@@ -6,7 +6,6 @@
 #include "life.h"
 #include "pattern_formats.h"
 #include "reference_reader.h"
-#include "rendall_reference.h"
 #include "rendall_reader.h"
 #include "rendall_scanner.h"
 
@@ -138,8 +137,8 @@ TEST(Pieces, LargeRleBodyReadsLikeItsRows) {
     EXPECT_EQ(live_cells(), expected);
 }
 
-// The scanner reads the tokens that the token expression finds.
-TEST(RendallPieces, ScannerMatchesTheTokenExpression) {
+// The scanner reads the tokens that the reference reading finds.
+TEST(RendallPieces, ScannerReadsTheReferenceTokens) {
     const char alphabet[] = "0123456789$bBoOx!\n ";
     std::srand(7);
     for (int round = 0; round < 300; ++round) {
@@ -148,9 +147,9 @@ TEST(RendallPieces, ScannerMatchesTheTokenExpression) {
         for (int i = 0; i < length; ++i)
             body += QChar(alphabet[std::rand() % (sizeof alphabet - 1)]);
         data1->set_clear();
-        read_rendall_by_expression(-7, 1000, body);
-        const life_data2 expected = *data1;
-        data1->set_clear();
+        static life_data2 expected;
+        expected.set_clear();
+        reference_rle_body(expected, -7, 1000, body);
         Tessarin::ReadRendallFile(-7, 1000, body);
         ASSERT_TRUE(same_world(&expected, data1)) << body.toStdString();
     }

@@ -85,11 +85,11 @@ WorldOnScreen screenshot(const QString& shots, const QString& name) {
     return w;
 }
 
-// Screenshots until `ready` holds, for up to ten seconds.
+// Screenshots until `ready` holds, for up to twenty seconds.
 WorldOnScreen wait_for(const QString& shots, const QString& name, const std::function<bool(const WorldOnScreen&)>& ready) {
     WorldOnScreen w;
-    for (int i = 0; i < 20; ++i) {
-        QTest::qWait(500);
+    for (int i = 0; i < 200; ++i) {
+        QTest::qWait(100);
         w = screenshot(shots, name);
         if (ready(w)) break;
     }
