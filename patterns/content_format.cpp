@@ -130,7 +130,9 @@ std::pair<ContentVerdict, const PatternFormat*> ReaderSniffer::decide() {
     const bool row = *kind_ == ContentLine::Kind::Row;
     const bool after_odd_row = !odd_row_.isEmpty();
     if (row && odd_ && odd_row_.isEmpty()) {
-        odd_row_ = QString::fromUtf16(shown_, shown_size_).trimmed();
+        // Not fromUtf16, which would take a leading U+FEFF for a byte-order
+        // mark and drop it from the quoted line.
+        odd_row_ = QString(reinterpret_cast<const QChar*>(shown_), shown_size_).trimmed();
         odd_row_cut_ = shown_more_;
     }
     const ContentLine line{

@@ -157,6 +157,9 @@ INSTANTIATE_TEST_SUITE_P(Texts, PastedNonPattern,
                                          NotAPattern{"WordsAfterComment", u"!Name: x\n  Hello world \n.O\n", kHelloRefused},
                                          NotAPattern{"LongLine", kLongLine, kLongLineRefused},
                                          NotAPattern{"LongLineCutAtASpace", kLineCutAtASpace, kLineCutAtASpaceRefused},
+                                         // Found by the fuzzer: a U+FEFF opening a row is quoted too.
+                                         NotAPattern{"RowOpenedByAZeroWidthSpace", u"!N\n\uFEFF !A\n",
+                                                     "The pasted text is not a pattern: the line \"\uFEFF !A\" is not a row of cells."},
                                          // Found by the fuzzer: the notice quotes the line as it stands.
                                          NotAPattern{"LineThatSaysNoLiveCell", u"....\nno live cell.\n.O*..\n",
                                                      kNoLiveCellLineRefused}),
