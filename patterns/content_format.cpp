@@ -65,9 +65,10 @@ private:
 };
 
 // The characters of a plaintext row: "O", and what the plaintext reader
-// takes as dead and real files hold in rows.
-constexpr bool in_row_of_cells(char16_t c) {
-    return c == u'.' || c == u'O' || c == u'o' || c == u'*' || c == u' ' || c == u'\t' || c == u'\u00a0';
+// takes as dead and real files hold in rows, white space of every kind
+// among them (a form feed ending a line is no letter).
+bool in_row_of_cells(char16_t c) {
+    return c == u'.' || c == u'O' || c == u'o' || c == u'*' || QChar::isSpace(c);
 }
 
 void ReaderSniffer::feed(QStringView piece) {
