@@ -65,9 +65,10 @@ private:
 };
 
 // The characters of a plaintext row: "O", and what the plaintext reader
-// takes as dead and real files hold in rows.
-constexpr bool in_row_of_cells(char16_t c) {
-    return c == u'.' || c == u'O' || c == u'o' || c == u'*' || c == u' ' || c == u'\t' || c == u'\u00a0';
+// takes as dead and real files hold in rows, white space of every kind
+// among them (a form feed ending a line is no letter).
+bool in_row_of_cells(char16_t c) {
+    return c == u'.' || c == u'O' || c == u'o' || c == u'*' || QChar::isSpace(c);
 }
 
 void ReaderSniffer::feed(QStringView piece) {
@@ -130,7 +131,9 @@ std::pair<ContentVerdict, const PatternFormat*> ReaderSniffer::decide() {
     const bool row = *kind_ == ContentLine::Kind::Row;
     const bool after_odd_row = !odd_row_.isEmpty();
     if (row && odd_ && odd_row_.isEmpty()) {
-        odd_row_ = QString::fromUtf16(shown_, shown_size_).trimmed();
+        // Not fromUtf16, which would take a leading U+FEFF for a byte-order
+        // mark and drop it from the quoted line.
+        odd_row_ = QString(reinterpret_cast<const QChar*>(shown_), shown_size_).trimmed();
         odd_row_cut_ = shown_more_;
     }
     const ContentLine line{

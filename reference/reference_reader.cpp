@@ -230,7 +230,7 @@ bool is_row(const QString& line) { return !line.startsWith(u'#') && !line.starts
 
 bool row_of_cells(const QString& line) {
     return std::all_of(line.begin(), line.end(), [](QChar c) {
-        return c == u'.' || c == u'O' || c == u'o' || c == u'*' || c == u' ' || c == u'\t' || c == QChar(0x00a0);
+        return c == u'.' || c == u'O' || c == u'o' || c == u'*' || c.isSpace();
     });
 }
 

@@ -54,8 +54,7 @@ void reference_rle_body(life_data2& grid, int64_t px, int64_t py, const QString&
 //   (lowercased), and decides nothing otherwise;
 // - a row holding a "*" and no "O" asks for the Life reader;
 // - a row holding an "O", or any row after a "!" line, asks for plaintext
-//   when it is a row of cells (".", "O", "o", "*", space, tab and no-break
-//   space alone) and no row before it held anything else; otherwise the
+//   when it is a row of cells (".", "O", "o", "*" and white space alone) and no row before it held anything else; otherwise the
 //   text is prose, named by the first row that held something else;
 // - any other line decides nothing.
 // Binary when a line up to the one that decides (all of them, if none

@@ -85,6 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
         Pasted{"PlaintextWithTabs", u"O\tO\n", {{100, 100}, {100, 102}}},
         Pasted{"PlaintextWithTrailingSpaces", u".O  \n..O\t\nOOO \t\n", kGlider100},
         Pasted{"PlaintextWithNoBreakSpace", u"O\u00a0O", {{100, 100}, {100, 102}}},
+        // Found by the fuzzer: a form feed before a line's end is white space.
+        Pasted{"PlaintextWithFormFeed", u"!x\nO\f\n.O\v\n", {{100, 100}, {101, 101}}},
         // A comment may say anything.
         Pasted{"PlaintextAfterWordyComments", u"!Name: Olivia's glider\n!Oscar found it.\n.O\n..O\nOOO", kGlider100}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -157,6 +159,9 @@ INSTANTIATE_TEST_SUITE_P(Texts, PastedNonPattern,
                                          NotAPattern{"WordsAfterComment", u"!Name: x\n  Hello world \n.O\n", kHelloRefused},
                                          NotAPattern{"LongLine", kLongLine, kLongLineRefused},
                                          NotAPattern{"LongLineCutAtASpace", kLineCutAtASpace, kLineCutAtASpaceRefused},
+                                         // Found by the fuzzer: a U+FEFF opening a row is quoted too.
+                                         NotAPattern{"RowOpenedByAZeroWidthSpace", u"!N\n\uFEFF !A\n",
+                                                     "The pasted text is not a pattern: the line \"\uFEFF !A\" is not a row of cells."},
                                          // Found by the fuzzer: the notice quotes the line as it stands.
                                          NotAPattern{"LineThatSaysNoLiveCell", u"....\nno live cell.\n.O*..\n",
                                                      kNoLiveCellLineRefused}),
