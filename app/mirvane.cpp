@@ -4,6 +4,7 @@
 #include "life.h"
 #include "load_notice.h"
 #include "loading_sign.h"
+#include "pace_controls.h"
 #include "pattern_library.h"
 #include "pattern_offer.h"
 #include "pattern_tree.h"
@@ -75,6 +76,8 @@ void Mirvane::InitializeComponent() {
     resize(762, 541);
     build_panel();
     accept_patterns();
+    // The pace's keys and the menu on the world; Next generation stops as Stop does.
+    new PaceControls(this, *worker_state, findChild<QAction*>("paste"), [this] { button1_Click(); });
     loading_sign = new LoadingSign(std::shared_ptr<const LoadWatch>(worker_state, &worker_state->load_watch()), this);
     loading_sign->setGeometry(LoadingSign::place_in(size()));
 }

@@ -5,6 +5,7 @@
 #include "cells_file.h"
 #include "life.h"
 #include "load_notice.h"
+#include "step_control.h"
 
 #include <QFontMetricsF>
 #include <QMetaObject>
@@ -27,6 +28,11 @@ namespace {
 constexpr int GENERATIONS_PER_STEP = 13;
 constexpr int LABEL_EVERY = 8;
 constexpr int BELOW_NORMAL_NICE = 5;  // nice steps below the process's own
+// Up to this pace the caller alone steps the world: a frame's generations
+// take it a millisecond or two on a soup, while a team's helpers would
+// spin on after each call waiting for the next, which at 30 calls a second
+// costs most of a core.
+constexpr int ONE_THREAD_PACE = 1000;
 
 // Signed 32-bit addition that wraps instead of overflowing.
 int32_t wrapping_add(int32_t a, int32_t b) {
@@ -94,22 +100,33 @@ void CalculationWorker::worker_calc() {
 }
 
 TurnOutcome CalculationWorker::worker_turn(WorkerPace& pace, WorkerClock& clock) {
+    bool with_label = false;  // besides every eighth frame
     if (std::optional<Command> command = cmdstr.take()) {
+        kept_pace.reset();
         // A load that gave way is not painted: the next turn runs the newer
         // command, and a closing window never shows the half-read world.
         if (!process_cmd(*command)) return cmdstr.closed() ? TurnOutcome::Ended : TurnOutcome::Continue;
+    } else if (take_next_request()) {
+        kept_pace.reset();
+        advance(1);
+        with_label = true;
     } else if (!animating) {
         pace.frame = 0;
         pace.restart_deadline = true;
+        kept_pace.reset();
         clock.sleep(IDLE_SLEEP);
+    } else if (const int chosen = chosen_pace; chosen != FULL_PACE) {
+        if (!compute_paced_frame(pace, clock, chosen)) return disposing ? TurnOutcome::Ended : TurnOutcome::Continue;
+        with_label = true;
     } else {
         compute_frame(pace, clock);
     }
     if (disposing) return TurnOutcome::Ended;
-    return paint_frame(pace);
+    return paint_frame(pace, with_label || pace.frame % LABEL_EVERY == 0);
 }
 
 void CalculationWorker::compute_frame(WorkerPace& pace, WorkerClock& clock) {
+    cap_team(false);
     if (pace.restart_deadline) {
         pace.deadline = clock.now();
         pace.restart_deadline = false;
@@ -121,12 +138,58 @@ void CalculationWorker::compute_frame(WorkerPace& pace, WorkerClock& clock) {
     } while (pace.deadline > clock.now());
 }
 
-TurnOutcome CalculationWorker::paint_frame(WorkerPace& pace) {
+// Sleeps until the next frame is due (PaceKeeper::next_frame), then makes
+// whatever the pace's clock has reached: below 30 a second one generation
+// a frame, each shown; above it, a frame's worth at once.
+bool CalculationWorker::compute_paced_frame(WorkerPace& pace, WorkerClock& clock, int generations_a_second) {
+    // Back at full pace, the deadline counts from that moment.
+    pace.restart_deadline = true;
+    Ticks now = clock.now();
+    if (kept_pace != generations_a_second) {
+        keeper.restart(generations_a_second, now);
+        kept_pace = generations_a_second;
+    }
+    const Ticks wake = keeper.next_frame(now);
+    if (wake > now) {
+        clock.sleep(std::chrono::ceil<std::chrono::milliseconds>(wake - now));
+        now = clock.now();
+    }
+    keeper.framed(wake);
+    // Stopped, or asked for something else, while asleep: that comes first.
+    if (!animating || next_requests > 0 || cmdstr.pending()) return false;
+    const int64_t owed = keeper.owed(now);
+    if (owed == 0) return false;
+    cap_team(generations_a_second <= ONE_THREAD_PACE);
+    advance(owed);
+    keeper.advanced(owed);
+    return true;
+}
+
+void CalculationWorker::cap_team(bool alone) {
+    if (one_thread == alone) return;
+    set_step_threads(alone ? 1 : 0);
+    one_thread = alone;
+}
+
+bool CalculationWorker::take_next_request() {
+    int pending = next_requests.load();
+    while (pending > 0 && !next_requests.compare_exchange_weak(pending, pending - 1)) {
+    }
+    return pending > 0;
+}
+
+void CalculationWorker::advance(int64_t generations) {
+    // The keeper never owes more than half a second of the fastest pace.
+    step(static_cast<int>(generations));
+    steps.fetch_add(generations, std::memory_order_relaxed);
+}
+
+TurnOutcome CalculationWorker::paint_frame(WorkerPace& pace, bool with_label) {
     std::lock_guard lock(surface_lock);
     if (gbuf_released) return TurnOutcome::Ended;
     Surface& g = *gbuf;
     draw_state(g);
-    if (pace.frame % LABEL_EVERY == 0) paint_label(g);
+    if (with_label) paint_label(g);
     pace.frame = wrapping_add(pace.frame, 1);
     post_repaint();
     return TurnOutcome::Continue;

@@ -6,6 +6,7 @@
 
 #include "command_slot.h"
 #include "load_watch.h"
+#include "pace.h"
 #include "surface.h"
 #include "worker_clock.h"
 
@@ -19,6 +20,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 class QPainter;
 class QWidget;
@@ -55,6 +57,12 @@ public:
     // load in progress gives way to it.
     void post(Command command) { cmdstr.put(std::move(command)); }
     bool command_pending() const { return cmdstr.pending(); }
+    // Generations a second, or FULL_PACE; read at each animated turn.
+    void set_pace(int generations_a_second) { chosen_pace = generations_a_second; }
+    int pace() const { return chosen_pace; }
+    // One generation more on a turn of its own, shown with its counter;
+    // each request gets its own (the window stops the animation first).
+    void next_generation() { next_requests.fetch_add(1); }
     // Drops the pending command and stops the load in progress, which
     // frees its text: a paste does so before it reads the clipboard.
     void withdraw() { cmdstr.withdraw(); }
@@ -89,12 +97,19 @@ private:
     bool load(const Command& command);
     void draw_state(Surface& g);
     void compute_frame(WorkerPace& pace, WorkerClock& clock);
-    TurnOutcome paint_frame(WorkerPace& pace);
+    // False when no generation fell due: the frame would show the last one again.
+    bool compute_paced_frame(WorkerPace& pace, WorkerClock& clock, int generations_a_second);
+    bool take_next_request();
+    void cap_team(bool alone);
+    void advance(int64_t generations);
+    TurnOutcome paint_frame(WorkerPace& pace, bool with_label);
     void paint_label(Surface& g);
     void post_repaint();
     void report_load_failure(const QString& message);
 
     std::atomic<bool> animating{false};
+    std::atomic<int> chosen_pace{FULL_PACE};
+    std::atomic<int> next_requests{0};
     CommandSlot cmdstr;
     // Generations since start-up. 64 bits: at millions of generations a
     // second a 32-bit count would turn negative within minutes.
@@ -108,6 +123,13 @@ private:
     std::atomic<bool> disposing{false};
     std::atomic<bool> repaint_posted{false};
     QString label_text;  // reused so the label allocates nothing
+    // The worker's own, like the three above. At a chosen pace: the clock
+    // it keeps, and the pace that clock was started for; none after
+    // idling, a command or a single generation, so the pace then counts
+    // afresh from the world on screen.
+    PaceKeeper keeper;
+    std::optional<int> kept_pace;
+    bool one_thread = false;  // the step's team capped at its caller
 
     mutable std::mutex surface_lock;
     // Guarded by surface_lock:

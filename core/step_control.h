@@ -1,5 +1,6 @@
 #pragma once
-// Knobs on step() for benchmarks and tests; the program itself never needs them.
+// Knobs on step() for benchmarks and tests. The program itself turns only
+// the first: the worker steps alone at a slow chosen pace.
 
 // Caps the team step() uses at `threads` (still never more than it would
 // choose itself); 0 restores the default.

@@ -75,5 +75,12 @@ fi
 echo "== Release build, full suite"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 ninja -C build -j "$jobs"
+# The window driven for two minutes, its memory, threads and files watched.
+if [ "${CI:-}" = true ]; then
+  echo "== Soak: two minutes of Start, Stop, paces, Set, paste, resize and the menu"
+  scripts/soak.sh 2 build/app/tessarin
+else
+  echo "(the two-minute soak of the window: only on CI; scripts/soak.sh MINUTES runs it)"
+fi
 cd "$root"
 ctest --test-dir build --output-on-failure -j "$jobs"

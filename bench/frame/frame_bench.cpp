@@ -136,6 +136,7 @@ class MeasuredWindow : public Tessarin::Mirvane {
 public:
     int64_t generations() const { return worker_state->generations(); }
     void set_animating(bool on) { worker_state->set_animating(on); }
+    void set_pace(int pace) { worker_state->set_pace(pace); }
 };
 
 void BM_AnimatingWindow(benchmark::State& state) {
@@ -164,6 +165,32 @@ void BM_AnimatingWindow(benchmark::State& state) {
     steal.report(state);
 }
 BENCHMARK(BM_AnimatingWindow)->ArgName("settled")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// A chosen pace on the fresh soup, which stays one at these paces: what
+// the window costs, all its threads, and that it keeps the pace.
+// Argument: generations a second.
+void BM_WindowAtPace(benchmark::State& state) {
+    MeasuredWindow window;
+    load_frame_world(FrameWorld::soup);
+    window.set_pace(static_cast<int>(state.range(0)));
+    window.show();
+    QTest::qWait(300);
+    const StealMeter steal;
+    for (auto _ : state) {
+        window.set_animating(true);
+        QTest::qWait(500);
+        const int64_t before = window.generations();
+        const double busy_before = process_busy_seconds();
+        const auto start = std::chrono::steady_clock::now();
+        QTest::qWait(5000);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.counters["gen/s"] = double(window.generations() - before) / seconds;
+        state.counters["busy_cores"] = (process_busy_seconds() - busy_before) / seconds;
+        window.set_animating(false);
+    }
+    steal.report(state);
+}
+BENCHMARK(BM_WindowAtPace)->ArgName("pace")->Arg(10)->Arg(30)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 double median_of(std::vector<double> v) {
     std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());

@@ -48,6 +48,9 @@ public:
     // A command as Set gives it, straight to the worker.
     void post(const QString& command) { worker_state->post({Tessarin::Command::Kind::Named, command}); }
     bool command_pending() const { return worker_state->command_pending(); }
+    int pace() const { return worker_state->pace(); }
+    void set_pace(int generations_a_second) { worker_state->set_pace(generations_a_second); }
+    void next_generation() { worker_state->next_generation(); }
     // The worker's thread has returned, dropping its share of the state, so
     // it paints nothing more. (The thread starts when the window shows.)
     bool worker_ended() const { return worker_state.use_count() == shares_without_worker; }
