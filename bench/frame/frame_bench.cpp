@@ -3,6 +3,7 @@
 #include "mirvane.h"
 #include "step_control.h"
 #include "surface.h"
+#include "widgets_main.h"
 
 #include <QApplication>
 #include <QTest>
@@ -257,13 +258,4 @@ BENCHMARK(BM_AnimatingInTurns)->Iterations(1)->Unit(benchmark::kSecond)->UseReal
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    // Text and the window need an application; offscreen unless asked otherwise.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    int no_arguments = 1;
-    QApplication app(no_arguments, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return run_benchmarks_with_widgets(argc, argv); }

@@ -7,6 +7,7 @@
 #include "host_share.h"
 #include "mirvane.h"
 #include "pattern_formats.h"
+#include "widgets_main.h"
 
 #include <QAction>
 #include <QApplication>
@@ -171,14 +172,4 @@ BENCHMARK(TwentyQuickPastes)->UseManualTime()->Iterations(5)->Unit(benchmark::kM
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    // The window needs an application; offscreen unless asked otherwise.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    int no_arguments = 1;
-    QApplication app(no_arguments, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return run_benchmarks_with_widgets(argc, argv); }

@@ -156,16 +156,17 @@ read_geometry() {
   note "window $wid at $X,$Y size ${WIDTH}x$HEIGHT"
 }
 
-# Waits up to five seconds for the notice, a second window of the program's,
-# and keeps its id in $message.
+# Waits up to five seconds (or the seconds given) for the notice, a second
+# window of the program's, and keeps its id in $message.
 wait_for_notice() {
+  local tries=$((${1:-5} * 20))
   message=
-  for _ in $(seq 50); do
+  for _ in $(seq "$tries"); do
     message=$(xdotool search --onlyvisible --pid "$pid" --name "^Conway's Game of Life\$" | grep -vx "$wid" | head -n 1 || true)
     [ -n "$message" ] && return
-    sleep 0.1
+    sleep 0.05
   done
-  fail "no notice appeared"
+  fail "no notice appeared within ${1:-5} s"
 }
 
 # Closes the window as a user does, through the window manager (which sends

@@ -103,14 +103,8 @@ if [ -n "$silent_owner" ]; then
   grep -q owner "$work/owner.out" || fail "the silent owner did not take the clipboard"
   start=$(date +%s%N)
   paste_keys
-  message=
-  for _ in $(seq 180); do
-    message=$(xdotool search --onlyvisible --pid "$pid" --name "^Conway's Game of Life\$" | grep -vx "$wid" | head -n 1 || true)
-    [ -n "$message" ] && break
-    sleep 0.05
-  done
+  wait_for_notice 9
   waited=$((($(date +%s%N) - start) / 1000000))
-  [ -n "$message" ] || fail "no notice within 9 s of pasting from a clipboard that never answers"
   note "a clipboard that never answers: the notice after $waited ms"
   shot_until silent "pasting from a silent clipboard changed the world" \
     world_shows silent "$(expected_pixels 1 $'OOO\n.O.')"
